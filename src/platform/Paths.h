@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+namespace kx {
+
+// The installation root, always ending with "/". Found in this order: the
+// environment variable KORVAX_ROOT; the parent of the program's folder when
+// that folder is named "Bin" (the build tree and portable installs); else
+// $XDG_DATA_HOME/korvax (~/.local/share/korvax), whose folders are created
+// when missing.
+QString RootDir();
+
+// The program's own folder under the root.
+inline constexpr const char* BinFolder = "Bin/";
+
+// The data folders under the root, each ending with "/".
+namespace folder {
+inline constexpr const char* Bin = "Bin/";
+inline constexpr const char* Projects = "Projects/";
+inline constexpr const char* Temp = "Temp/";
+inline constexpr const char* Templates = "Templates/";
+inline constexpr const char* Groups = "Groups/";
+inline constexpr const char* BrdFunc = "BrdFunc/";
+inline constexpr const char* BrdData = "BrdData/";
+inline constexpr const char* BrdTool = "BrdTool/";
+inline constexpr const char* Data = "Data/";
+} // namespace folder
+
+// A folder of the root: RootPath(folder::Temp) is root + "Temp/".
+QString RootPath(const char* folderName);
+
+// The folder of the running program, ending with "/".
+QString ProgramDir();
+
+// Kinds of board files by extension (case-insensitive): ".wsc" and ".fbd"
+// give 1 (function board), ".dbd", ".dat", ".prn" and ".txt" 2 (data board),
+// ".tbd" 3 (tool board), anything else 0. The same codes mark open boards.
+enum BoardKind { bkNone = 0, bkFunction = 1, bkData = 2, bkTool = 3 };
+int FileKind(const QString& fileName);
+
+} // namespace kx

@@ -1,0 +1,28 @@
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kx;
+
+TEST(Paths, FileKindByExtension) {
+    const std::pair<const char*, int> cases[] = {{"B.TBD", 3}, {"x.prn", 2}, {"x.xyz", 0}, {"a.wsc", 1},
+                                                 {"a.FBD", 1}, {"d.dbd", 2}, {"t.Txt", 2}, {"noext", 0}};
+    for (auto [name, kind] : cases) EXPECT_EQ(FileKind(QString::fromLatin1(name)), kind) << name;
+}
+
+TEST(Paths, RootIsTheEnvironmentsChoiceElseTheParentOfBin) {
+    qunsetenv("KORVAX_ROOT");
+    // Tests run from build/tests, which is not named Bin: the user's data root.
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    EXPECT_EQ(RootDir(), home.path() + QStringLiteral("/korvax/"));
+    EXPECT_TRUE(QFileInfo(home.path() + QStringLiteral("/korvax/Temp")).isDir());
+    qputenv("KORVAX_ROOT", "/opt/kx");
+    EXPECT_EQ(RootDir(), QStringLiteral("/opt/kx/"));
+    EXPECT_EQ(RootPath(folder::Projects), QStringLiteral("/opt/kx/Projects/"));
+    qunsetenv("KORVAX_ROOT");
+    qunsetenv("XDG_DATA_HOME");
+}
