@@ -17,7 +17,9 @@ public:
         previous_ = old ? old : "C";
         active_ = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
         EXPECT_TRUE(active_) << "the de_DE.UTF-8 locale is missing (scripts/setup generates it)";
-        if (active_) EXPECT_EQ(*std::localeconv()->decimal_point, ',');
+        if (active_) {
+            EXPECT_EQ(*std::localeconv()->decimal_point, ',');
+        }
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     }
     ~CommaLocale() {
