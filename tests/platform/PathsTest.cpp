@@ -1,7 +1,9 @@
 #include "platform/Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -25,4 +27,20 @@ TEST(Paths, RootIsTheEnvironmentsChoiceElseTheParentOfBin) {
     EXPECT_EQ(RootPath(folder::Projects), QStringLiteral("/opt/kx/Projects/"));
     qunsetenv("KORVAX_ROOT");
     qunsetenv("XDG_DATA_HOME");
+}
+
+TEST(Paths, AProgramInABinFolderFindsItsRootAboveIt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("inst/Bin"))));
+    const QString copy = dir.filePath(QStringLiteral("inst/Bin/probe"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ROOTDIR_PROBE), copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner);
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("KORVAX_ROOT"));
+    probe.setProcessEnvironment(env);
+    probe.start(copy, {});
+    ASSERT_TRUE(probe.waitForFinished());
+    EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(),
+              QDir(dir.filePath(QStringLiteral("inst"))).canonicalPath() + QLatin1Char('/'));
 }
