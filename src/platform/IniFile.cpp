@@ -7,11 +7,16 @@ namespace kx {
 
 namespace {
 
-bool isComment(const QString& trimmed) { return trimmed.startsWith(QLatin1Char(';')); }
+bool isComment(const QString& trimmed) {
+    return trimmed.startsWith(QLatin1Char(';'));
+}
 
 } // namespace
 
-TIniFile::TIniFile(QString path) : path_(std::move(path)) { reload(); }
+TIniFile::TIniFile(QString path)
+    : path_(std::move(path)) {
+    reload();
+}
 
 TIniFile TIniFile::fromText(const QString& text) {
     TIniFile ini;
@@ -54,17 +59,23 @@ void TIniFile::parse(const QString& text) {
 
 QString TIniFile::toText() const {
     QString out;
-    for (const Line& l : preamble_) out += l.raw + newline_;
+    for (const Line& l : preamble_)
+        out += l.raw + newline_;
     for (const Section& s : sections_) {
         out += s.header + newline_;
-        for (const Line& l : s.lines) out += l.raw + newline_;
+        for (const Line& l : s.lines)
+            out += l.raw + newline_;
     }
     return out;
 }
 
-bool TIniFile::save(QString* error) const { return saveAs(path_, error); }
+bool TIniFile::save(QString* error) const {
+    return saveAs(path_, error);
+}
 
-bool TIniFile::saveAs(const QString& path, QString* error) const { return textfile::save(path, toText(), error); }
+bool TIniFile::saveAs(const QString& path, QString* error) const {
+    return textfile::save(path, toText(), error);
+}
 
 const TIniFile::Section* TIniFile::findSection(const QString& name) const {
     for (const Section& s : sections_)
@@ -79,7 +90,8 @@ TIniFile::Section* TIniFile::findSection(const QString& name) {
 TIniFile::Section& TIniFile::sectionForWrite(const QString& name) {
     if (Section* s = findSection(name)) return *s;
     // Keep a blank line between sections, as ini files are usually laid out.
-    if (!sections_.empty() && !sections_.back().lines.empty() && !sections_.back().lines.back().raw.trimmed().isEmpty())
+    if (!sections_.empty() && !sections_.back().lines.empty() &&
+        !sections_.back().lines.back().raw.trimmed().isEmpty())
         sections_.back().lines.push_back(Line{QString(), {}, false});
     Section s;
     s.name = name;
@@ -95,7 +107,9 @@ const TIniFile::Line* TIniFile::findEntry(const Section& s, const QString& key) 
     return nullptr;
 }
 
-QString TIniFile::valueOf(const Line& line) { return line.raw.mid(line.raw.indexOf(QLatin1Char('=')) + 1).trimmed(); }
+QString TIniFile::valueOf(const Line& line) {
+    return line.raw.mid(line.raw.indexOf(QLatin1Char('=')) + 1).trimmed();
+}
 
 QString TIniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const {
     const Section* s = findSection(section);
@@ -134,7 +148,8 @@ void TIniFile::writeString(const QString& section, const QString& key, const QSt
     Line line{key.trimmed() + QLatin1Char('=') + value, key.trimmed().toLower(), true};
     // New keys go after the last non-blank line of the section.
     auto pos = s.lines.end();
-    while (pos != s.lines.begin() && std::prev(pos)->raw.trimmed().isEmpty()) --pos;
+    while (pos != s.lines.begin() && std::prev(pos)->raw.trimmed().isEmpty())
+        --pos;
     s.lines.insert(pos, std::move(line));
 }
 
@@ -150,7 +165,9 @@ void TIniFile::writeFloat(const QString& section, const QString& key, double val
     writeString(section, key, shortestFloat(value));
 }
 
-bool TIniFile::sectionExists(const QString& section) const { return findSection(section) != nullptr; }
+bool TIniFile::sectionExists(const QString& section) const {
+    return findSection(section) != nullptr;
+}
 
 bool TIniFile::valueExists(const QString& section, const QString& key) const {
     const Section* s = findSection(section);
@@ -159,7 +176,8 @@ bool TIniFile::valueExists(const QString& section, const QString& key) const {
 
 QStringList TIniFile::sectionNames() const {
     QStringList names;
-    for (const Section& s : sections_) names << s.name;
+    for (const Section& s : sections_)
+        names << s.name;
     return names;
 }
 
@@ -183,7 +201,8 @@ void TIniFile::deleteKey(const QString& section, const QString& key) {
 }
 
 void TIniFile::eraseSection(const QString& section) {
-    std::erase_if(sections_, [&](const Section& s) { return s.name.compare(section, Qt::CaseInsensitive) == 0; });
+    std::erase_if(sections_,
+                  [&](const Section& s) { return s.name.compare(section, Qt::CaseInsensitive) == 0; });
 }
 
 QStringList TIniFile::sectionLines(const QString& section) const {

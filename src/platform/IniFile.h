@@ -59,7 +59,7 @@ public:
 private:
     struct Line {
         QString raw;
-        QString key;      // lower-cased key for entries; empty otherwise
+        QString key; // lower-cased key for entries; empty otherwise
         bool isEntry = false;
     };
     struct Section {

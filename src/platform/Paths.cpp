@@ -13,14 +13,16 @@ QString withSlash(QString path) {
     return path;
 }
 
-const char* const kRootFolders[] = {folder::Bin,     folder::Projects, folder::Temp,    folder::Templates, folder::Groups,
-                                    folder::BrdFunc, folder::BrdData,  folder::BrdTool, folder::Data};
+const char* const kRootFolders[] = {folder::Bin,       folder::Projects, folder::Temp,
+                                    folder::Templates, folder::Groups,   folder::BrdFunc,
+                                    folder::BrdData,   folder::BrdTool,  folder::Data};
 
 QString userDataRoot() {
     QString base = qEnvironmentVariable("XDG_DATA_HOME");
     if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.local/share");
     const QString root = withSlash(base + QStringLiteral("/korvax"));
-    for (const char* f : kRootFolders) QDir().mkpath(root + QString::fromLatin1(f));
+    for (const char* f : kRootFolders)
+        QDir().mkpath(root + QString::fromLatin1(f));
     return root;
 }
 
@@ -35,11 +37,14 @@ QString RootDir() {
     const QString env = qEnvironmentVariable("KORVAX_ROOT");
     if (!env.isEmpty()) return withSlash(QDir(env).absolutePath());
     QDir programDir(ProgramDir());
-    if (programDir.dirName() == QLatin1String("Bin") && programDir.cdUp()) return withSlash(programDir.absolutePath());
+    if (programDir.dirName() == QLatin1String("Bin") && programDir.cdUp())
+        return withSlash(programDir.absolutePath());
     return userDataRoot();
 }
 
-QString RootPath(const char* folderName) { return RootDir() + QString::fromLatin1(folderName); }
+QString RootPath(const char* folderName) {
+    return RootDir() + QString::fromLatin1(folderName);
+}
 
 int FileKind(const QString& fileName) {
     const QString ext = QFileInfo(fileName).suffix().toLower();

@@ -12,7 +12,8 @@ namespace kx {
 class RefCounted {
 public:
     RefCounted() = default;
-    RefCounted(const RefCounted&) : refs_(0) {}
+    RefCounted(const RefCounted&)
+        : refs_(0) {}
     RefCounted& operator=(const RefCounted&) { return *this; }
     virtual ~RefCounted() = default;
 
@@ -31,12 +32,17 @@ template <class T> class Ref {
 public:
     Ref() noexcept = default;
     Ref(std::nullptr_t) noexcept {}
-    Ref(T* p) noexcept : p_(p) {
+    Ref(T* p) noexcept
+        : p_(p) {
         if (p_) p_->addRef();
     }
-    Ref(const Ref& o) noexcept : Ref(o.p_) {}
-    Ref(Ref&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-    template <class U> Ref(const Ref<U>& o) noexcept : Ref(static_cast<T*>(o.get())) {}
+    Ref(const Ref& o) noexcept
+        : Ref(o.p_) {}
+    Ref(Ref&& o) noexcept
+        : p_(std::exchange(o.p_, nullptr)) {}
+    template <class U>
+    Ref(const Ref<U>& o) noexcept
+        : Ref(static_cast<T*>(o.get())) {}
     ~Ref() {
         if (p_) p_->release();
     }
@@ -55,6 +61,8 @@ private:
     T* p_ = nullptr;
 };
 
-template <class T, class... A> Ref<T> makeRef(A&&... args) { return Ref<T>(new T(std::forward<A>(args)...)); }
+template <class T, class... A> Ref<T> makeRef(A&&... args) {
+    return Ref<T>(new T(std::forward<A>(args)...));
+}
 
 } // namespace kx

@@ -44,7 +44,8 @@ QString decode(const QByteArray& bytes, const QString& declaredEncoding) {
 QString xmlDeclaredEncoding(const QByteArray& bytes) {
     const QByteArray head = bytes.left(512);
     if (!head.contains("<?xml")) return {};
-    static const QRegularExpression re(QStringLiteral(R"(<\?xml[^>]*encoding\s*=\s*["']([A-Za-z0-9._\-]+)["'])"));
+    static const QRegularExpression re(
+        QStringLiteral(R"(<\?xml[^>]*encoding\s*=\s*["']([A-Za-z0-9._\-]+)["'])"));
     const auto m = re.match(QString::fromLatin1(head));
     return m.hasMatch() ? m.captured(1) : QString();
 }

@@ -38,13 +38,19 @@ void printLine(const QString& text) {
 }
 } // namespace
 
-void TerminalUiHooks::showMessage(const QString& text) { printLine(text); }
-void TerminalUiHooks::showInformation(const QString& text) { printLine(text); }
+void TerminalUiHooks::showMessage(const QString& text) {
+    printLine(text);
+}
+void TerminalUiHooks::showInformation(const QString& text) {
+    printLine(text);
+}
 MsgButton TerminalUiHooks::askYesNo(const QString& text) {
     printLine(text + QStringLiteral(" [answered No]"));
     return MsgButton::No;
 }
-void TerminalUiHooks::showPassingMessage(const QString& text, int) { printLine(text); }
+void TerminalUiHooks::showPassingMessage(const QString& text, int) {
+    printLine(text);
+}
 bool TerminalUiHooks::openDocument(const QString& pathOrUrl) {
     printLine(QStringLiteral("Open: ") + pathOrUrl);
     return false;

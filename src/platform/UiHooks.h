@@ -33,7 +33,8 @@ public:
     // Shows the busy cursor while on.
     virtual void setBusy(bool on) = 0;
     // A line of text the user types in answer to a prompt; `ok` false when cancelled.
-    virtual QString inputText(const QString& prompt, const QString& title, const QString& defaultText, bool* ok) = 0;
+    virtual QString inputText(const QString& prompt, const QString& title, const QString& defaultText,
+                              bool* ok) = 0;
 };
 
 // Answers for tests: records everything asked and answers from a queue.
@@ -53,14 +54,21 @@ public:
     int processEventsCalls = 0;
 
     void showMessage(const QString& text) override { events.push_back({QStringLiteral("message"), text}); }
-    void showInformation(const QString& text) override { events.push_back({QStringLiteral("information"), text}); }
+    void showInformation(const QString& text) override {
+        events.push_back({QStringLiteral("information"), text});
+    }
     MsgButton askYesNo(const QString& text) override;
-    void showPassingMessage(const QString& text, int) override { events.push_back({QStringLiteral("passing"), text}); }
-    void setProgressText(const QString& text) override { events.push_back({QStringLiteral("progress"), text}); }
+    void showPassingMessage(const QString& text, int) override {
+        events.push_back({QStringLiteral("passing"), text});
+    }
+    void setProgressText(const QString& text) override {
+        events.push_back({QStringLiteral("progress"), text});
+    }
     void processEvents() override { ++processEventsCalls; }
     bool openDocument(const QString& pathOrUrl) override;
     void setBusy(bool) override {}
-    QString inputText(const QString& prompt, const QString& title, const QString& defaultText, bool* ok) override;
+    QString inputText(const QString& prompt, const QString& title, const QString& defaultText,
+                      bool* ok) override;
 
     // Texts of the recorded events of one kind.
     QStringList texts(const QString& kind) const;
@@ -78,7 +86,8 @@ public:
     void processEvents() override {}
     bool openDocument(const QString& pathOrUrl) override;
     void setBusy(bool) override {}
-    QString inputText(const QString& prompt, const QString& title, const QString& defaultText, bool* ok) override;
+    QString inputText(const QString& prompt, const QString& title, const QString& defaultText,
+                      bool* ok) override;
 };
 
 } // namespace kx

@@ -1,5 +1,6 @@
-#include "core/options/UsageCounters.h"
 #include "core/system/Desktop.h"
+
+#include "core/options/UsageCounters.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,14 +11,16 @@ using namespace kx;
 
 TEST(Desktop, WebPagesAndTheirCounter) {
     const QString site = QString::fromLatin1(WebSite);
-    EXPECT_EQ(WebPageAddress(QStringLiteral(" https://x.org/a "), QStringLiteral("k")), QStringLiteral("https://x.org/a"));
+    EXPECT_EQ(WebPageAddress(QStringLiteral(" https://x.org/a "), QStringLiteral("k")),
+              QStringLiteral("https://x.org/a"));
     EXPECT_EQ(WebPageAddress(QString(), QStringLiteral(" roots , fit ,,")),
               site + QStringLiteral("/resources/search/index.htm?kw=roots+fit"));
     EXPECT_EQ(WebPageAddress(QString(), QString()), site + QStringLiteral("/resources/general/"));
     RecordingUiHooks ui;
     UsageCounters counters;
     EXPECT_TRUE(OpenWebPage(QString(), QStringLiteral("a&b"), ui, &counters));
-    EXPECT_EQ(ui.texts(QStringLiteral("open")), QStringList{site + QStringLiteral("/resources/search/index.htm?kw=a%26b")});
+    EXPECT_EQ(ui.texts(QStringLiteral("open")),
+              QStringList{site + QStringLiteral("/resources/search/index.htm?kw=a%26b")});
     EXPECT_EQ(counters.value(QStringLiteral("Hyperlink")), 1);
 }
 

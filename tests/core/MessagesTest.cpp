@@ -1,4 +1,5 @@
 #include "core/messages/Messages.h"
+
 #include "core/options/UsageCounters.h"
 #include "platform/TextFile.h"
 
@@ -26,7 +27,8 @@ struct MessagesFixture : ::testing::Test {
 
 TEST_F(MessagesFixture, InternalCodesAreShownAsSuchAndCounted) {
     EXPECT_EQ(center.show(QStringLiteral("#87")), MsgButton::Ok);
-    EXPECT_EQ(ui.texts(QStringLiteral("message")), QStringList{QStringLiteral("Korvax internal error - code #87")});
+    EXPECT_EQ(ui.texts(QStringLiteral("message")),
+              QStringList{QStringLiteral("Korvax internal error - code #87")});
     EXPECT_EQ(counters.value(QStringLiteral("IntErrors")), 1);
     EXPECT_EQ(center.lastMessage(), QStringLiteral("#87"));
 }
@@ -60,8 +62,8 @@ TEST_F(MessagesFixture, CatalogueKeysAreLookedUp) {
     ui.answers = {MsgButton::No};
     EXPECT_EQ(center.show(QStringLiteral("$Ask")), MsgButton::No);
     center.show(QStringLiteral("$Missing"));
-    EXPECT_EQ(ui.texts(QStringLiteral("message")),
-              (QStringList{QStringLiteral("The file cannot be found."), QStringLiteral("Error message #Missing")}));
+    EXPECT_EQ(ui.texts(QStringLiteral("message")), (QStringList{QStringLiteral("The file cannot be found."),
+                                                                QStringLiteral("Error message #Missing")}));
     EXPECT_EQ(center.lastMessage(), QStringLiteral("$Missing"));
 }
 
@@ -102,7 +104,8 @@ TEST(TraceLog, FirstLineBareThenTimed) {
     const QStringList lines = textfile::load(path).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], QStringLiteral("Options create"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^BrdManager create \t\(\d+:\d+\)$)")).match(lines[1]).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral(R"(^BrdManager create \t\(\d+:\d+\)$)")).match(lines[1]).hasMatch())
         << lines[1].toStdString();
 
     TraceLogger off;

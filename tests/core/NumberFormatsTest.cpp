@@ -14,12 +14,21 @@ TEST(FloatToEng, ExponentsAreMultiplesOfThree) {
         int digits;
         const char* text;
     } cases[] = {
-        {0.00123, 3, "1.23E-3"}, {12345, 3, "12.3E3"}, {0, 3, "0"},        {-12345, 3, "-12.3E3"},
-        {999.99, 3, "1E3"},      {1, 6, "1"},          {123, 2, "120"},    {0.5, 6, "500E-3"},
-        {1e-300, 4, "1E-300"},   {4.7e-9, 2, "4.7E-9"}, {123456789, 9, "123.456789E6"},
+        {0.00123, 3, "1.23E-3"},
+        {12345, 3, "12.3E3"},
+        {0, 3, "0"},
+        {-12345, 3, "-12.3E3"},
+        {999.99, 3, "1E3"},
+        {1, 6, "1"},
+        {123, 2, "120"},
+        {0.5, 6, "500E-3"},
+        {1e-300, 4, "1E-300"},
+        {4.7e-9, 2, "4.7E-9"},
+        {123456789, 9, "123.456789E6"},
         {std::numeric_limits<double>::quiet_NaN(), 3, "NaN"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FloatToEng(c.digits, c.x), QString::fromLatin1(c.text)) << c.x;
+    for (const auto& c : cases)
+        EXPECT_EQ(FloatToEng(c.digits, c.x), QString::fromLatin1(c.text)) << c.x;
 }
 
 TEST(FloatToGen, GeneralFormatWithTheGivenDigits) {

@@ -1,4 +1,5 @@
 #include "core/options/Options.h"
+
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
 
@@ -17,7 +18,8 @@ struct OptionsFixture : ::testing::Test {
     QString ini() const { return root() + QStringLiteral("Bin/Korvax.ini"); }
     QString ext() const { return root() + QStringLiteral("Bin/Korvax.ext"); }
     void SetUp() override {
-        for (const char* f : {"Bin", "Projects", "Data"}) QDir().mkpath(root() + QLatin1String(f));
+        for (const char* f : {"Bin", "Projects", "Data"})
+            QDir().mkpath(root() + QLatin1String(f));
     }
     void write(const QString& path, const QString& text) { ASSERT_TRUE(textfile::save(path, text)); }
 };
@@ -50,10 +52,13 @@ TEST_F(OptionsFixture, AFirstRunStartsWithTheDefaultsAndWritesBothFiles) {
     ASSERT_TRUE(options.SaveOptions(true));
     ASSERT_TRUE(extOptions.Save(true, true, 0));
     const TIniFile written(ini());
-    EXPECT_EQ(written.readString(QStringLiteral("General"), QStringLiteral("Beginners")), QStringLiteral("1"));
-    EXPECT_EQ(written.readString(QStringLiteral("View"), QStringLiteral("MultiProject")), QStringLiteral("1"));
+    EXPECT_EQ(written.readString(QStringLiteral("General"), QStringLiteral("Beginners")),
+              QStringLiteral("1"));
+    EXPECT_EQ(written.readString(QStringLiteral("View"), QStringLiteral("MultiProject")),
+              QStringLiteral("1"));
     const TIniFile writtenExt(ext());
-    EXPECT_EQ(writtenExt.readString(QStringLiteral("Calculation"), QStringLiteral("CalcMode")), QStringLiteral("Automatic"));
+    EXPECT_EQ(writtenExt.readString(QStringLiteral("Calculation"), QStringLiteral("CalcMode")),
+              QStringLiteral("Automatic"));
     EXPECT_EQ(writtenExt.readInteger(QStringLiteral("Stats"), QStringLiteral("IntErrors"), -1), 0);
 }
 
@@ -70,8 +75,9 @@ TEST_F(OptionsFixture, DenseScreensGetSmallerDefaultFonts) {
 }
 
 TEST_F(OptionsFixture, BadValuesFallBackToDefaults) {
-    write(ini(), QStringLiteral("[General]\nBeginners=maybe\nAutoSaveKXp=Sometimes\n[Calculation]\nExprPrecision=x\n"
-                                "VarsPrecision=40\nNotation=1\n"));
+    write(ini(),
+          QStringLiteral("[General]\nBeginners=maybe\nAutoSaveKXp=Sometimes\n[Calculation]\nExprPrecision=x\n"
+                         "VarsPrecision=40\nNotation=1\n"));
     TOptions options(ini());
     options.LoadOptions();
     EXPECT_TRUE(options.beginners);
@@ -83,27 +89,32 @@ TEST_F(OptionsFixture, BadValuesFallBackToDefaults) {
 }
 
 TEST_F(OptionsFixture, UnknownAndModuleSectionsSurviveASave) {
-    write(ini(), QStringLiteral("; kept\n[Graph]\nXTitle=time\nPoints=200\n\n[General]\nBeginners=0\nFuture=yes\n\n"
-                                "[Units Converter]\nPrec=3\nLastUnits=km\n"));
+    write(ini(),
+          QStringLiteral("; kept\n[Graph]\nXTitle=time\nPoints=200\n\n[General]\nBeginners=0\nFuture=yes\n\n"
+                         "[Units Converter]\nPrec=3\nLastUnits=km\n"));
     TOptions options(ini());
     options.LoadOptions();
     EXPECT_FALSE(options.beginners);
     EXPECT_EQ(options.ModuleOptions(QStringLiteral("graph")),
               (QStringList{QStringLiteral("XTitle=time"), QStringLiteral("Points=200")}));
     options.varsPrecision = 7;
-    EXPECT_EQ(options.UnitsConverterOptions(), (QStringList{QStringLiteral("LastUnits=km"), QStringLiteral("Prec=7")}));
+    EXPECT_EQ(options.UnitsConverterOptions(),
+              (QStringList{QStringLiteral("LastUnits=km"), QStringLiteral("Prec=7")}));
     options.SetUnitsConverterOptions({QStringLiteral("Prec=9"), QStringLiteral("LastUnits=m")});
     options.SetModuleOptions(QStringLiteral("Roots"), {QStringLiteral("Prec=-6")});
     options.stayOnTop = true;
     ASSERT_TRUE(options.SaveOptions(true));
 
     const QString text = textfile::load(ini());
-    EXPECT_TRUE(text.startsWith(QStringLiteral("; kept\n[Graph]\nXTitle=time\nPoints=200\n\n[General]\nBeginners=0\nFuture=yes\n")))
+    EXPECT_TRUE(text.startsWith(
+        QStringLiteral("; kept\n[Graph]\nXTitle=time\nPoints=200\n\n[General]\nBeginners=0\nFuture=yes\n")))
         << text.toStdString();
     const TIniFile written(ini());
-    EXPECT_EQ(written.sectionLines(QStringLiteral("Units Converter")), QStringList{QStringLiteral("LastUnits=m")});
+    EXPECT_EQ(written.sectionLines(QStringLiteral("Units Converter")),
+              QStringList{QStringLiteral("LastUnits=m")});
     EXPECT_EQ(written.readString(QStringLiteral("Roots"), QStringLiteral("Prec")), QStringLiteral("-6"));
-    EXPECT_EQ(written.readString(QStringLiteral("General"), QStringLiteral("StayOnTop")), QStringLiteral("1"));
+    EXPECT_EQ(written.readString(QStringLiteral("General"), QStringLiteral("StayOnTop")),
+              QStringLiteral("1"));
 }
 
 TEST_F(OptionsFixture, SavingInMemoryOnlyLeavesTheFileAlone) {
@@ -118,8 +129,9 @@ TEST_F(OptionsFixture, MissingFoldersAndFilesAreDroppedWhenRead) {
     const QString b1 = root() + QStringLiteral("Groups.grp");
     write(p1, QStringLiteral("x"));
     write(b1, QStringLiteral("x"));
-    write(ext(), QStringLiteral("[General]\nProjectDir=/no/such/folder/\nUserDir=%1\n[OpenProjectLog]\n/gone.kxp\n%2\n"
-                                "[BrdGrpLog]\n%3\n/gone.grp\n[Groups]\n/any/g.grp\n[Stats]\nUndo=4\nStartDate=40000\n")
+    write(ext(), QStringLiteral(
+                     "[General]\nProjectDir=/no/such/folder/\nUserDir=%1\n[OpenProjectLog]\n/gone.kxp\n%2\n"
+                     "[BrdGrpLog]\n%3\n/gone.grp\n[Groups]\n/any/g.grp\n[Stats]\nUndo=4\nStartDate=40000\n")
                      .arg(root() + QStringLiteral("Data/"), p1, b1));
     TExtOptions extOptions(ext(), root());
     EXPECT_EQ(extOptions.projectDir, root() + QStringLiteral("Projects/"));
@@ -140,8 +152,10 @@ TEST_F(OptionsFixture, ModesAreWrittenOnlyWhenKeptAndStatsAccumulate) {
     extOptions.counters().increment(QStringLiteral("OpenProject"));
     ASSERT_TRUE(extOptions.Save(false, false, 5));
     const TIniFile written(ext());
-    EXPECT_EQ(written.readString(QStringLiteral("Calculation"), QStringLiteral("CalcMode")), QStringLiteral("Manual"));
-    EXPECT_EQ(written.readString(QStringLiteral("Calculation"), QStringLiteral("ExprMode")), QStringLiteral("Program"));
+    EXPECT_EQ(written.readString(QStringLiteral("Calculation"), QStringLiteral("CalcMode")),
+              QStringLiteral("Manual"));
+    EXPECT_EQ(written.readString(QStringLiteral("Calculation"), QStringLiteral("ExprMode")),
+              QStringLiteral("Program"));
     EXPECT_FALSE(written.valueExists(QStringLiteral("Calculation"), QStringLiteral("DegreeMode")));
     EXPECT_EQ(written.readInteger(QStringLiteral("View"), QStringLiteral("XPosition"), 0), -1);
     EXPECT_EQ(written.readInteger(QStringLiteral("Stats"), QStringLiteral("TotalTime"), 0), 15);

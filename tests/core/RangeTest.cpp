@@ -11,12 +11,8 @@ TEST(ParseRange, AcceptsTheRangeForms) {
         const char* text;
         TRangeSpec range;
     } cases[] = {
-        {"1..10", {1, 10, 0}},
-        {"1..10;0.5", {1, 10, 0.5}},
-        {"10..1;-1", {10, 1, -1}},
-        {"0,0.25..1", {0, 1, 0.25}},
-        {"0..1 ' comment", {0, 1, 0}},
-        {" -1.5e1 .. 2e1 ; 5 ", {-15, 20, 5}},
+        {"1..10", {1, 10, 0}},       {"1..10;0.5", {1, 10, 0.5}},   {"10..1;-1", {10, 1, -1}},
+        {"0,0.25..1", {0, 1, 0.25}}, {"0..1 ' comment", {0, 1, 0}}, {" -1.5e1 .. 2e1 ; 5 ", {-15, 20, 5}},
         {"0..10;0", {0, 10, 0}},
     };
     for (const auto& c : cases) {
@@ -27,8 +23,8 @@ TEST(ParseRange, AcceptsTheRangeForms) {
 }
 
 TEST(ParseRange, RejectsWhatIsNoRange) {
-    for (const char* text : {"1..1", "1..10;-1", "5", "", "a..b", "1..", "..2", "1,x..2", "0,0.5..1;0.1", "1..2;x",
-                             "' 1..2", "0,-1..1", "1..2..3", "1..10;-0.5 ' down"}) {
+    for (const char* text : {"1..1", "1..10;-1", "5", "", "a..b", "1..", "..2", "1,x..2", "0,0.5..1;0.1",
+                             "1..2;x", "' 1..2", "0,-1..1", "1..2..3", "1..10;-0.5 ' down"}) {
         TRangeSpec r{7, 7, 7};
         EXPECT_FALSE(ParseRange(QString::fromLatin1(text), r)) << text;
     }

@@ -5,15 +5,19 @@
 using namespace kx;
 
 TEST(TextHelpers, NumberTexts) {
-    for (const char* t : {"12", "-3", "+7", "2147483647"}) EXPECT_TRUE(IsIntText(QString::fromLatin1(t))) << t;
-    for (const char* t : {"", "1.0", "2147483648", "1 2", "x", "--1", "١٢"}) EXPECT_FALSE(IsIntText(QString::fromUtf8(t))) << t;
-    for (const char* t : {"1.5", "1e3", "-.5", "2E-7", "12"}) EXPECT_TRUE(IsFloatText(QString::fromLatin1(t))) << t;
+    for (const char* t : {"12", "-3", "+7", "2147483647"})
+        EXPECT_TRUE(IsIntText(QString::fromLatin1(t))) << t;
+    for (const char* t : {"", "1.0", "2147483648", "1 2", "x", "--1", "١٢"})
+        EXPECT_FALSE(IsIntText(QString::fromUtf8(t))) << t;
+    for (const char* t : {"1.5", "1e3", "-.5", "2E-7", "12"})
+        EXPECT_TRUE(IsFloatText(QString::fromLatin1(t))) << t;
     for (const char* t : {"", "1,5", " 1", "1e", "inf", "NaN", "1.2.3", "0x1"})
         EXPECT_FALSE(IsFloatText(QString::fromLatin1(t))) << t;
 }
 
 TEST(TextHelpers, Names) {
-    for (const char* t : {"x", "Speed_2", "Board.Fn", "a.b_c"}) EXPECT_TRUE(IsValidName(QString::fromLatin1(t))) << t;
+    for (const char* t : {"x", "Speed_2", "Board.Fn", "a.b_c"})
+        EXPECT_TRUE(IsValidName(QString::fromLatin1(t))) << t;
     for (const char* t : {"", "2x", "a b", "a.", ".a", "a.b.c", "_x", "a-b"})
         EXPECT_FALSE(IsValidName(QString::fromLatin1(t))) << t;
     EXPECT_TRUE(IsValidName(QString(255, QLatin1Char('a'))));
@@ -34,10 +38,11 @@ TEST(TextHelpers, CutComment) {
 
 TEST(TextHelpers, TokenizeText) {
     EXPECT_EQ(TokenizeText(QStringLiteral("  ")), QStringList());
-    EXPECT_EQ(TokenizeText(QStringLiteral("y = Sin(x1)*2.5e-3 + \"a b\" ' note")),
-              (QStringList{QStringLiteral("y"), QStringLiteral("="), QStringLiteral("Sin"), QStringLiteral("("),
-                           QStringLiteral("x1"), QStringLiteral(")"), QStringLiteral("*"), QStringLiteral("2.5e-3"),
-                           QStringLiteral("+"), QStringLiteral("\"a b\"")}));
+    EXPECT_EQ(
+        TokenizeText(QStringLiteral("y = Sin(x1)*2.5e-3 + \"a b\" ' note")),
+        (QStringList{QStringLiteral("y"), QStringLiteral("="), QStringLiteral("Sin"), QStringLiteral("("),
+                     QStringLiteral("x1"), QStringLiteral(")"), QStringLiteral("*"), QStringLiteral("2.5e-3"),
+                     QStringLiteral("+"), QStringLiteral("\"a b\"")}));
     // An unterminated string ends with the text instead of running past it.
     EXPECT_EQ(TokenizeText(QStringLiteral("\"abc")), QStringList{QStringLiteral("\"abc")});
 }
@@ -57,7 +62,8 @@ TEST(TextHelpers, SmallHelpers) {
     EXPECT_EQ(RemoveMarks(QStringLiteral("a¶b¶")), QStringLiteral("ab"));
     EXPECT_EQ(FirstLine(QStringLiteral("\n  one\r\ntwo")), QStringLiteral("one"));
     EXPECT_EQ(FirstLine(QString()), QString());
-    EXPECT_EQ(SplitList(QStringLiteral("A,,b ,C")), (QStringList{QStringLiteral("a"), QStringLiteral("b "), QStringLiteral("c")}));
+    EXPECT_EQ(SplitList(QStringLiteral("A,,b ,C")),
+              (QStringList{QStringLiteral("a"), QStringLiteral("b "), QStringLiteral("c")}));
     EXPECT_EQ(IndexOfText(QStringLiteral("PROMPT"), {QStringLiteral("Yes"), QStringLiteral("Prompt")}), 1);
     EXPECT_EQ(IndexOfText(QStringLiteral("x"), {}), -1);
 }

@@ -1,5 +1,6 @@
-#include "core/values/ScriptLanguage.h"
 #include "core/values/ValueKind.h"
+
+#include "core/values/ScriptLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,12 @@ TEST(ValueKind, NamesLettersAndLookup) {
     EXPECT_EQ(KindName(vkMatrix), QStringLiteral("matrix double"));
     EXPECT_EQ(KindName(vkVoid), QString());
     const std::pair<const char*, TValueKind> names[] = {
-        {"Matrix DBL", vkMatrix}, {"void", vkVoid},     {"xyz", vkUnknown},  {"", vkUnknown},     {"INT", vkInteger},
-        {"str", vkString},        {"Variant", vkVariant}, {"vector dbl", vkVector}, {"unknown", vkUnknown}, {"dbl", vkDouble},
+        {"Matrix DBL", vkMatrix}, {"void", vkVoid},  {"xyz", vkUnknown},     {"", vkUnknown},
+        {"INT", vkInteger},       {"str", vkString}, {"Variant", vkVariant}, {"vector dbl", vkVector},
+        {"unknown", vkUnknown},   {"dbl", vkDouble},
     };
-    for (auto [name, kind] : names) EXPECT_EQ(KindOfName(QString::fromLatin1(name)), kind) << name;
+    for (auto [name, kind] : names)
+        EXPECT_EQ(KindOfName(QString::fromLatin1(name)), kind) << name;
     EXPECT_EQ(KindLetter(vkDouble), QLatin1Char('D'));
     EXPECT_EQ(KindLetter(0x80 | vkVector), QLatin1Char('V'));
     EXPECT_EQ(KindLetter(9, QLatin1Char('?')), QLatin1Char('?'));
@@ -34,7 +37,8 @@ TEST(ValueKind, KindOfValues) {
         {Variant(VariantArray({ArrayBound{0, 1}, ArrayBound{0, 1}, ArrayBound{0, 1}})), vkUnknown},
         {Variant::nothing(), vkUnknown},
     };
-    for (const auto& [v, kind] : cases) EXPECT_EQ(ValueKindOf(v), kind) << typeName(v).toStdString();
+    for (const auto& [v, kind] : cases)
+        EXPECT_EQ(ValueKindOf(v), kind) << typeName(v).toStdString();
 }
 
 TEST(ValueKind, TextAndDisplay) {
@@ -44,7 +48,8 @@ TEST(ValueKind, TextAndDisplay) {
     EXPECT_EQ(ValueToText(Variant(QStringLiteral("x y"))), QStringLiteral("x y"));
     EXPECT_EQ(ValueToText(Variant(VariantArray::vector({}))), QString());
 
-    EXPECT_EQ(ValueToDisplay(Variant(VariantArray::vector({Variant(1.0 / 3), Variant(2), Variant(QStringLiteral("a"))}))),
+    EXPECT_EQ(ValueToDisplay(Variant(
+                  VariantArray::vector({Variant(1.0 / 3), Variant(2), Variant(QStringLiteral("a"))}))),
               QStringLiteral("0.3333333\t2\ta"));
     VariantArray m({ArrayBound{1, 2}, ArrayBound{1, 2}});
     m.at(1, 1) = Variant(1.5);

@@ -6,7 +6,8 @@
 using namespace kx;
 
 TEST(IniFile, SectionsAndKeysIgnoreCaseAndTheFirstMatchWins) {
-    const TIniFile ini = TIniFile::fromText(QStringLiteral("[General]\nBeginners = 0\nbeginners=1\n[general]\nOther=x\n"));
+    const TIniFile ini =
+        TIniFile::fromText(QStringLiteral("[General]\nBeginners = 0\nbeginners=1\n[general]\nOther=x\n"));
     EXPECT_FALSE(ini.readBool(QStringLiteral("GENERAL"), QStringLiteral("BEGINNERS"), true));
     EXPECT_EQ(ini.readString(QStringLiteral("general"), QStringLiteral("Other"), QStringLiteral("none")),
               QStringLiteral("none"));
@@ -25,14 +26,17 @@ TEST(IniFile, BadNumbersGiveTheDefault) {
 }
 
 TEST(IniFile, UnknownContentIsWrittenBackInItsPlaceAndOrder) {
-    const QString text = QStringLiteral("; my notes\n[Zeta]\nkeep=me\n\n[General]\n; comment\nAlpha=1\nUnknown = stays \n\n"
-                                        "[Groups]\n/a/b.grp\n/c.grp\n");
+    const QString text =
+        QStringLiteral("; my notes\n[Zeta]\nkeep=me\n\n[General]\n; comment\nAlpha=1\nUnknown = stays \n\n"
+                       "[Groups]\n/a/b.grp\n/c.grp\n");
     TIniFile ini = TIniFile::fromText(text);
     ini.writeBool(QStringLiteral("general"), QStringLiteral("ALPHA"), false);
     ini.writeString(QStringLiteral("General"), QStringLiteral("Beta"), QStringLiteral("two words"));
     ini.writeInteger(QStringLiteral("New"), QStringLiteral("N"), 3);
-    EXPECT_EQ(ini.toText(), QStringLiteral("; my notes\n[Zeta]\nkeep=me\n\n[General]\n; comment\nAlpha=0\nUnknown = stays \n"
-                                           "Beta=two words\n\n[Groups]\n/a/b.grp\n/c.grp\n\n[New]\nN=3\n"));
+    EXPECT_EQ(
+        ini.toText(),
+        QStringLiteral("; my notes\n[Zeta]\nkeep=me\n\n[General]\n; comment\nAlpha=0\nUnknown = stays \n"
+                       "Beta=two words\n\n[Groups]\n/a/b.grp\n/c.grp\n\n[New]\nN=3\n"));
 }
 
 TEST(IniFile, ListSectionsHoldLines) {
@@ -40,7 +44,8 @@ TEST(IniFile, ListSectionsHoldLines) {
     EXPECT_EQ(ini.sectionLines(QStringLiteral("groups")), QStringList{QStringLiteral("/x/a.grp")});
     ini.writeSectionLines(QStringLiteral("Groups"), {QStringLiteral("/y.grp"), QStringLiteral("/z=1.grp")});
     ini.writeSectionLines(QStringLiteral("OpenProjectLog"), {});
-    EXPECT_EQ(ini.toText(), QStringLiteral("[Groups]\n/y.grp\n/z=1.grp\n\n[View]\nGrpPiles=2\n\n[OpenProjectLog]\n"));
+    EXPECT_EQ(ini.toText(),
+              QStringLiteral("[Groups]\n/y.grp\n/z=1.grp\n\n[View]\nGrpPiles=2\n\n[OpenProjectLog]\n"));
     ini.eraseSection(QStringLiteral("groups"));
     EXPECT_FALSE(ini.sectionExists(QStringLiteral("Groups")));
 }

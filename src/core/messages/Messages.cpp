@@ -13,10 +13,16 @@ MessageCenter* gCenter = nullptr;
 } // namespace
 
 MessageCenter::MessageCenter(UiHooks& ui, QString programDir, UsageCounters* counters)
-    : ui_(ui), programDir_(std::move(programDir)), counters_(counters) {}
+    : ui_(ui)
+    , programDir_(std::move(programDir))
+    , counters_(counters) {}
 
-MessageCenter* MessageCenter::current() { return gCenter; }
-void MessageCenter::install(MessageCenter* center) { gCenter = center; }
+MessageCenter* MessageCenter::current() {
+    return gCenter;
+}
+void MessageCenter::install(MessageCenter* center) {
+    gCenter = center;
+}
 
 bool MessageCenter::loadCatalogue() {
     if (catalogueLoaded_) return true;
@@ -65,9 +71,13 @@ MsgButton MessageCenter::developerMessage(const QString& text) {
     return diagnostics_ ? show(text) : MsgButton::Ok;
 }
 
-MsgButton ShowMsg(const QString& text) { return gCenter ? gCenter->show(text) : MsgButton::Ok; }
+MsgButton ShowMsg(const QString& text) {
+    return gCenter ? gCenter->show(text) : MsgButton::Ok;
+}
 
-MsgButton DevMsg(const QString& text) { return gCenter ? gCenter->developerMessage(text) : MsgButton::Ok; }
+MsgButton DevMsg(const QString& text) {
+    return gCenter ? gCenter->developerMessage(text) : MsgButton::Ok;
+}
 
 bool DebuggerAttached() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -77,7 +87,9 @@ bool DebuggerAttached() {
     return false;
 }
 
-bool DiagnosticsMode() { return gCenter ? gCenter->diagnostics() : DebuggerAttached(); }
+bool DiagnosticsMode() {
+    return gCenter ? gCenter->diagnostics() : DebuggerAttached();
+}
 
 // ---- trace log ----
 
@@ -96,7 +108,8 @@ void TraceLogger::log(const QString& text) {
     const bool exists = file.exists();
     if (!file.open(QIODevice::Append | QIODevice::Text)) return;
     // The first line of a new log is the bare text.
-    const QString line = exists ? QStringLiteral("%1 \t(%2:%3)").arg(text).arg(now).arg(now - previous_) : text;
+    const QString line =
+        exists ? QStringLiteral("%1 \t(%2:%3)").arg(text).arg(now).arg(now - previous_) : text;
     file.write(textfile::encode(line + QLatin1Char('\n'), textfile::encodingFor(line)));
     previous_ = now;
 }
@@ -106,6 +119,8 @@ TraceLogger& ProgramTrace() {
     return trace;
 }
 
-void TraceLog(const QString& text) { ProgramTrace().log(text); }
+void TraceLog(const QString& text) {
+    ProgramTrace().log(text);
+}
 
 } // namespace kx

@@ -15,7 +15,9 @@ class UsageCounters;
 // follows ShowMsg's conventions ("#" codes, "$" catalogue keys).
 class EM : public std::runtime_error {
 public:
-    explicit EM(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit EM(const QString& message)
+        : std::runtime_error(message.toStdString())
+        , message_(message) {}
     const QString& message() const noexcept { return message_; }
 
 private:

@@ -102,43 +102,55 @@ QString choiceOrDefault(const QString& value, const QStringList& choices, const 
 }
 
 template <class Owner, class Keys> void readBools(const TIniFile& ini, Owner& o, const Keys& keys) {
-    for (const auto& k : keys) o.*k.field = ini.readBool(k.section, QLatin1String(k.key), k.defaultValue);
+    for (const auto& k : keys)
+        o.*k.field = ini.readBool(k.section, QLatin1String(k.key), k.defaultValue);
 }
 template <class Owner, class Keys> void readInts(const TIniFile& ini, Owner& o, const Keys& keys) {
-    for (const auto& k : keys) o.*k.field = ini.readInteger(k.section, QLatin1String(k.key), k.defaultValue);
+    for (const auto& k : keys)
+        o.*k.field = ini.readInteger(k.section, QLatin1String(k.key), k.defaultValue);
 }
 template <class Owner, class Keys> void readTexts(const TIniFile& ini, Owner& o, const Keys& keys) {
     for (const auto& k : keys)
         o.*k.field = ini.readString(k.section, QLatin1String(k.key), QString::fromLatin1(k.defaultValue));
 }
 template <class Owner, class Keys> void writeBools(TIniFile& ini, const Owner& o, const Keys& keys) {
-    for (const auto& k : keys) ini.writeBool(k.section, QLatin1String(k.key), o.*k.field);
+    for (const auto& k : keys)
+        ini.writeBool(k.section, QLatin1String(k.key), o.*k.field);
 }
 template <class Owner, class Keys> void writeInts(TIniFile& ini, const Owner& o, const Keys& keys) {
-    for (const auto& k : keys) ini.writeInteger(k.section, QLatin1String(k.key), o.*k.field);
+    for (const auto& k : keys)
+        ini.writeInteger(k.section, QLatin1String(k.key), o.*k.field);
 }
 template <class Owner, class Keys> void writeTexts(TIniFile& ini, const Owner& o, const Keys& keys) {
-    for (const auto& k : keys) ini.writeString(k.section, QLatin1String(k.key), o.*k.field);
+    for (const auto& k : keys)
+        ini.writeString(k.section, QLatin1String(k.key), o.*k.field);
 }
 template <class Owner, class Keys> void resetBools(Owner& o, const Keys& keys) {
-    for (const auto& k : keys) o.*k.field = k.defaultValue;
+    for (const auto& k : keys)
+        o.*k.field = k.defaultValue;
 }
 template <class Owner, class Keys> void resetInts(Owner& o, const Keys& keys) {
-    for (const auto& k : keys) o.*k.field = k.defaultValue;
+    for (const auto& k : keys)
+        o.*k.field = k.defaultValue;
 }
 template <class Owner, class Keys> void resetTexts(Owner& o, const Keys& keys) {
-    for (const auto& k : keys) o.*k.field = QString::fromLatin1(k.defaultValue);
+    for (const auto& k : keys)
+        o.*k.field = QString::fromLatin1(k.defaultValue);
 }
 
 bool isPrecKey(const QString& line) {
-    return line.section(QLatin1Char('='), 0, 0).trimmed().compare(QLatin1String("Prec"), Qt::CaseInsensitive) == 0;
+    return line.section(QLatin1Char('='), 0, 0)
+               .trimmed()
+               .compare(QLatin1String("Prec"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
 
 // ---- TOptions ----
 
-TOptions::TOptions(QString fileName, int screenDpi) : screenDpi_(screenDpi), ini_(std::move(fileName)) {
+TOptions::TOptions(QString fileName, int screenDpi)
+    : screenDpi_(screenDpi)
+    , ini_(std::move(fileName)) {
     ResetToDefaults();
 }
 
@@ -146,7 +158,8 @@ void TOptions::ResetToDefaults() {
     resetBools(*this, kOptionBools);
     resetInts(*this, kOptionInts);
     resetTexts(*this, kOptionTexts);
-    for (const FontSizeKey& k : kFontSizes) this->*k.field = screenDpi_ >= DenseScreenDpi ? k.dense : k.normal;
+    for (const FontSizeKey& k : kFontSizes)
+        this->*k.field = screenDpi_ >= DenseScreenDpi ? k.dense : k.normal;
 }
 
 void TOptions::LoadOptions() {
@@ -161,8 +174,9 @@ void TOptions::LoadOptions() {
     const QStringList saveChoices = {QStringLiteral("Yes"), QStringLiteral("Prompt"), QStringLiteral("No")};
     autoSaveKXp = choiceOrDefault(autoSaveKXp, saveChoices, QStringLiteral("Prompt"));
     autoSaveBG = choiceOrDefault(autoSaveBG, saveChoices, QStringLiteral("Prompt"));
-    chartExport = choiceOrDefault(chartExport, {QStringLiteral("VML"), QStringLiteral("GIF"), QStringLiteral("WMF")},
-                                  QStringLiteral("GIF"));
+    chartExport =
+        choiceOrDefault(chartExport, {QStringLiteral("VML"), QStringLiteral("GIF"), QStringLiteral("WMF")},
+                        QStringLiteral("GIF"));
     // The formats take 2 to 15 significant digits.
     exprPrecision = std::clamp(exprPrecision, 2, 15);
     varsPrecision = std::clamp(varsPrecision, 2, 15);
@@ -172,11 +186,14 @@ bool TOptions::SaveOptions(bool toFile, QString* error) {
     writeBools(ini_, *this, kOptionBools);
     writeInts(ini_, *this, kOptionInts);
     writeTexts(ini_, *this, kOptionTexts);
-    for (const FontSizeKey& k : kFontSizes) ini_.writeInteger(Skin, QLatin1String(k.key), this->*k.field);
+    for (const FontSizeKey& k : kFontSizes)
+        ini_.writeInteger(Skin, QLatin1String(k.key), this->*k.field);
     return !toFile || ini_.save(error);
 }
 
-QStringList TOptions::ModuleOptions(const QString& module) const { return ini_.sectionLines(module); }
+QStringList TOptions::ModuleOptions(const QString& module) const {
+    return ini_.sectionLines(module);
+}
 
 void TOptions::SetModuleOptions(const QString& module, const QStringList& lines) {
     ini_.writeSectionLines(module, lines);
@@ -246,19 +263,28 @@ QStringList existingFiles(const QStringList& files) {
 void putFirst(QStringList& list, const QString& path) {
     list.removeIf([&](const QString& p) { return p.compare(path, Qt::CaseSensitive) == 0; });
     list.prepend(path);
-    while (list.size() > TExtOptions::MaxRecent) list.removeLast();
+    while (list.size() > TExtOptions::MaxRecent)
+        list.removeLast();
 }
 
 } // namespace
 
-int TodayDateNumber() { return int(QDate(1899, 12, 30).daysTo(QDate::currentDate())); }
+int TodayDateNumber() {
+    return int(QDate(1899, 12, 30).daysTo(QDate::currentDate()));
+}
 
-TExtOptions::TExtOptions(QString fileName, QString root) : root_(std::move(root)), ini_(std::move(fileName)) {
+TExtOptions::TExtOptions(QString fileName, QString root)
+    : root_(std::move(root))
+    , ini_(std::move(fileName)) {
     Load();
 }
 
-QString TExtOptions::defaultProjectDir() const { return root_ + QStringLiteral("Projects/"); }
-QString TExtOptions::defaultUserDir() const { return root_ + QStringLiteral("Data/"); }
+QString TExtOptions::defaultProjectDir() const {
+    return root_ + QStringLiteral("Projects/");
+}
+QString TExtOptions::defaultUserDir() const {
+    return root_ + QStringLiteral("Data/");
+}
 
 void TExtOptions::ResetToDefaults() {
     resetBools(*this, kExtBools);
@@ -289,7 +315,8 @@ void TExtOptions::Load() {
     userDir = ini_.readString(General, QStringLiteral("UserDir"), userDir);
     if (!QFileInfo(userDir).isDir()) userDir = defaultUserDir();
     startDate = ini_.readInteger(Stats, QStringLiteral("StartDate"), startDate);
-    for (const QString& name : UsageCounters::names()) counters_.set(name, ini_.readInteger(Stats, name, 0));
+    for (const QString& name : UsageCounters::names())
+        counters_.set(name, ini_.readInteger(Stats, name, 0));
     groups = ini_.sectionLines(Groups);
     openProjectLog = existingFiles(ini_.sectionLines(OpenProjectLog));
     brdGrpLog = existingFiles(ini_.sectionLines(BrdGrpLog));
@@ -312,17 +339,23 @@ bool TExtOptions::Save(bool saveModes, bool savePosition, int runMinutes, QStrin
     ini_.writeString(General, QStringLiteral("ProjectDir"), projectDir);
     ini_.writeString(General, QStringLiteral("UserDir"), userDir);
     ini_.writeInteger(Stats, QStringLiteral("StartDate"), startDate);
-    for (const QString& name : UsageCounters::names()) ini_.writeInteger(Stats, name, counters_.value(name));
+    for (const QString& name : UsageCounters::names())
+        ini_.writeInteger(Stats, name, counters_.value(name));
     ini_.writeSectionLines(Groups, groups);
     // The current project is remembered as TheLastProject, not at the top of the log.
     QStringList projects = openProjectLog;
-    if (!projects.isEmpty() && !theLastProject.isEmpty() && projects.first() == theLastProject) projects.removeFirst();
+    if (!projects.isEmpty() && !theLastProject.isEmpty() && projects.first() == theLastProject)
+        projects.removeFirst();
     ini_.writeSectionLines(OpenProjectLog, projects.mid(0, MaxRecent));
     ini_.writeSectionLines(BrdGrpLog, brdGrpLog.mid(0, MaxRecent));
     return ini_.save(error);
 }
 
-void TExtOptions::AddRecentProject(const QString& path) { putFirst(openProjectLog, path); }
-void TExtOptions::AddRecentBoard(const QString& path) { putFirst(brdGrpLog, path); }
+void TExtOptions::AddRecentProject(const QString& path) {
+    putFirst(openProjectLog, path);
+}
+void TExtOptions::AddRecentBoard(const QString& path) {
+    putFirst(brdGrpLog, path);
+}
 
 } // namespace kx

@@ -6,7 +6,6 @@
 #include <QProcess>
 #include <QThread>
 #include <QUrl>
-
 #include <pwd.h>
 #include <unistd.h>
 
@@ -27,7 +26,9 @@ bool RunHidden(const QString& program, const QString& parameters, UiHooks& ui) {
     return true;
 }
 
-bool RunDocument(const QString& pathOrUrl, UiHooks& ui) { return ui.openDocument(pathOrUrl); }
+bool RunDocument(const QString& pathOrUrl, UiHooks& ui) {
+    return ui.openDocument(pathOrUrl);
+}
 
 QString WebPageAddress(const QString& url, const QString& keywords) {
     if (!url.trimmed().isEmpty()) return url.trimmed();

@@ -31,6 +31,8 @@ QString CurrentUserName();
 void WaitMs(int ms, UiHooks& ui);
 
 // The busy cursor on or off.
-inline void Hourglass(bool on, UiHooks& ui) { ui.setBusy(on); }
+inline void Hourglass(bool on, UiHooks& ui) {
+    ui.setBusy(on);
+}
 
 } // namespace kx

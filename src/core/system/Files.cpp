@@ -8,14 +8,19 @@
 
 namespace kx {
 
-QString LoadTextFile(const QString& path) { return textfile::load(path); }
+QString LoadTextFile(const QString& path) {
+    return textfile::load(path);
+}
 
-bool SaveTextFile(const QString& text, const QString& path, QString* error) { return textfile::save(path, text, error); }
+bool SaveTextFile(const QString& text, const QString& path, QString* error) {
+    return textfile::save(path, text, error);
+}
 
 QString NextProjectName(const QString& openNames, const QString& root) {
     const QString folder = root + QStringLiteral("Projects/");
     QStringList open;
-    for (const QString& n : openNames.split(QLatin1Char(','), Qt::SkipEmptyParts)) open << n.trimmed().toLower();
+    for (const QString& n : openNames.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        open << n.trimmed().toLower();
     auto pathOf = [&](int i) { return folder + QStringLiteral("KXp%1.kxp").arg(i, 3, 10, QLatin1Char('0')); };
     for (int i = 1; i <= 997; ++i) {
         const QString name = QStringLiteral("KXp%1").arg(i, 3, 10, QLatin1Char('0'));

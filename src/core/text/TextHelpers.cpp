@@ -16,8 +16,12 @@ bool onlyChars(const QString& text, QLatin1String allowed) {
     return true;
 }
 
-bool isIdentStart(QChar c) { return c.isLetter(); }
-bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+bool isIdentStart(QChar c) {
+    return c.isLetter();
+}
+bool isIdentChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
 
 } // namespace
 
@@ -67,15 +71,19 @@ QStringList TokenizeText(const QString& input) {
         }
         qsizetype start = i;
         if (isIdentStart(c) || c == QLatin1Char('_')) {
-            while (i < n && isIdentChar(text[i])) ++i;
+            while (i < n && isIdentChar(text[i]))
+                ++i;
         } else if (c.isDigit()) {
-            while (i < n && (text[i].isDigit() || text[i] == QLatin1Char('.'))) ++i;
+            while (i < n && (text[i].isDigit() || text[i] == QLatin1Char('.')))
+                ++i;
             // An exponent belongs to the number.
             if (i + 1 < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E')) &&
-                (text[i + 1].isDigit() || ((text[i + 1] == QLatin1Char('+') || text[i + 1] == QLatin1Char('-')) &&
-                                           i + 2 < n && text[i + 2].isDigit()))) {
+                (text[i + 1].isDigit() ||
+                 ((text[i + 1] == QLatin1Char('+') || text[i + 1] == QLatin1Char('-')) && i + 2 < n &&
+                  text[i + 2].isDigit()))) {
                 i += 2;
-                while (i < n && text[i].isDigit()) ++i;
+                while (i < n && text[i].isDigit())
+                    ++i;
             }
         } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             ++i;
@@ -132,19 +140,26 @@ QString HintPart(int part, const QString& hint) {
     if (hint.isEmpty()) return {};
     const HintParts p = splitHint(hint);
     switch (part) {
-    case 0: return p.shortHint;
-    case 1: return p.longHint;
-    case 2: return p.rest;
-    default: return {};
+    case 0:
+        return p.shortHint;
+    case 1:
+        return p.longHint;
+    case 2:
+        return p.rest;
+    default:
+        return {};
     }
 }
 
 QString SetHintPart(int part, const QString& hint, const QString& text) {
     HintParts p = hint.isEmpty() ? HintParts{} : splitHint(hint);
     const QString value = text.trimmed();
-    if (part == 0) p.shortHint = value;
-    else if (part == 1) p.longHint = value;
-    else if (part == 2) p.rest = value;
+    if (part == 0)
+        p.shortHint = value;
+    else if (part == 1)
+        p.longHint = value;
+    else if (part == 2)
+        p.rest = value;
     return p.shortHint + QLatin1Char('|') + p.longHint + QLatin1Char('\n') + p.rest;
 }
 
@@ -156,7 +171,9 @@ QString FirstLine(const QString& text) {
     return line;
 }
 
-QStringList SplitList(const QString& text) { return text.toLower().split(QLatin1Char(','), Qt::SkipEmptyParts); }
+QStringList SplitList(const QString& text) {
+    return text.toLower().split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
 
 int IndexOfText(const QString& text, const QStringList& values) {
     for (int i = 0; i < values.size(); ++i)

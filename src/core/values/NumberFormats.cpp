@@ -6,7 +6,9 @@
 
 namespace kx {
 
-QString FloatToGen(int digits, double x) { return generalFormat(x, digits); }
+QString FloatToGen(int digits, double x) {
+    return generalFormat(x, digits);
+}
 
 QString FloatToEng(int digits, double x) {
     if (std::isnan(x)) return QStringLiteral("NaN");

@@ -4,9 +4,12 @@ namespace kx {
 
 QString ScriptLangName(int code) {
     switch (code) {
-    case slVBScript: return QStringLiteral("VBScript");
-    case slJScript: return QStringLiteral("JScript");
-    default: return {};
+    case slVBScript:
+        return QStringLiteral("VBScript");
+    case slJScript:
+        return QStringLiteral("JScript");
+    default:
+        return {};
     }
 }
 

@@ -45,7 +45,8 @@ TValueKind KindOfName(const QString& name) {
     for (int k = 0; k <= vkVector; ++k) {
         if (k == vkUnknown) continue;
         const KindInfo& info = kKinds[k];
-        if ((k != vkVoid && lower == QLatin1String(info.name)) || (info.alias && lower == QLatin1String(info.alias)))
+        if ((k != vkVoid && lower == QLatin1String(info.name)) ||
+            (info.alias && lower == QLatin1String(info.alias)))
             return TValueKind(k);
     }
     return vkUnknown;
@@ -87,9 +88,11 @@ TValueKind ValueKindOf(const Variant& value) {
 QString ValueToText(const Variant& value) {
     switch (ValueKindOf(value)) {
     case vkDouble:
-        return shortestFloat(value.isString() ? parseDouble(value.rawString()).value_or(0) : value.toDouble());
+        return shortestFloat(value.isString() ? parseDouble(value.rawString()).value_or(0)
+                                              : value.toDouble());
     case vkInteger:
-        return QString::number(value.isString() ? parseInteger(value.rawString()).value_or(0) : value.toLong());
+        return QString::number(value.isString() ? parseInteger(value.rawString()).value_or(0)
+                                                : value.toLong());
     case vkString:
         return value.rawString();
     default:
@@ -102,7 +105,8 @@ QString ValueToDisplay(const Variant& value) {
     const VariantArray& a = value.rawArray();
     if (a.dimensions() == 1) {
         QStringList items;
-        for (const Variant& v : a.elements()) items << elementText(v);
+        for (const Variant& v : a.elements())
+            items << elementText(v);
         return items.join(QLatin1Char('\t'));
     }
     if (a.dimensions() != 2) return {};
@@ -110,7 +114,8 @@ QString ValueToDisplay(const Variant& value) {
     const ArrayBound rows = a.bound(0), cols = a.bound(1);
     for (int r = rows.lower; r <= rows.upper(); ++r) {
         QStringList items;
-        for (int c = cols.lower; c <= cols.upper(); ++c) items << elementText(a.at(r, c));
+        for (int c = cols.lower; c <= cols.upper(); ++c)
+            items << elementText(a.at(r, c));
         out += items.join(QLatin1Char('\t')) + QLatin1Char('\n');
     }
     return out;
@@ -118,7 +123,8 @@ QString ValueToDisplay(const Variant& value) {
 
 QString ValueListText(const std::vector<std::pair<QString, QString>>& pairs) {
     QString out;
-    for (const auto& [name, value] : pairs) out += name + QLatin1Char('\t') + value + QLatin1Char('\n');
+    for (const auto& [name, value] : pairs)
+        out += name + QLatin1Char('\t') + value + QLatin1Char('\n');
     return out;
 }
 
@@ -132,7 +138,8 @@ Variant GridToMatrix(const TextGrid& grid, GridRect rect) {
     const int columns = std::max(rect.right - rect.left + 1, 0);
     VariantArray m = VariantArray::matrix(rows, columns);
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c) m.at(r, c) = Variant(grid.cell ? grid.cell(rect.left + c, rect.top + r) : QString());
+        for (int c = 0; c < columns; ++c)
+            m.at(r, c) = Variant(grid.cell ? grid.cell(rect.left + c, rect.top + r) : QString());
     return Variant(std::move(m));
 }
 
