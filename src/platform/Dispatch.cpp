@@ -98,6 +98,12 @@ QStringList DispatchObject::memberNames() const {
     return names;
 }
 
+MemberKind DispatchObject::memberKind(int memberId) {
+    if (memberId == DispIdValue) memberId = defaultMember_;
+    if (memberId < 1 || memberId > int(members_.size())) return MemberKind::Unknown;
+    return members_[size_t(memberId - 1)].fn ? MemberKind::Method : MemberKind::Property;
+}
+
 Variant DispatchObject::invoke(int memberId, InvokeKind kind, Args& args) {
     if (memberId == DispIdValue) memberId = defaultMember_;
     if (memberId < 1 || memberId > int(members_.size())) throw ScriptError(err::NotSupported);

@@ -15,6 +15,10 @@ namespace kx {
 // How a member is called: as a method, or to read, assign or Set a property.
 enum class InvokeKind { Method, PropertyGet, PropertyPut, PropertyPutRef };
 
+// What a member is, for languages that tell a property read from a method
+// call only by how the member is declared (JScript's «obj.Name»).
+enum class MemberKind { Unknown, Method, Property };
+
 // The member id of an object's default member (its value when used as a value).
 inline constexpr int DispIdValue = 0;
 // The id memberId() answers for a name the object does not have.
@@ -70,6 +74,8 @@ public:
     virtual QStringList memberNames() const { return {}; }
     // The elements a For Each walks over; empty when the object is no collection.
     virtual std::optional<std::vector<Variant>> enumerate() { return std::nullopt; }
+    // Whether a member is a method or a property; Unknown when the object cannot tell.
+    virtual MemberKind memberKind(int memberId) { return (void)memberId, MemberKind::Unknown; }
 
     // Conveniences that look the name up and throw 438 when it is unknown.
     Variant call(const QString& name, Args& args);
@@ -106,6 +112,7 @@ public:
     Variant invoke(int memberId, InvokeKind kind, Args& args) override;
     QString className() const override { return className_; }
     QStringList memberNames() const override;
+    MemberKind memberKind(int memberId) override;
 
 protected:
     // A member taking any number of arguments between minArgs and maxArgs
