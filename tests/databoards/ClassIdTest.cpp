@@ -1,3 +1,4 @@
+#include "Printers.h"
 #include "databoards/BoardClassId.h"
 #include "databoards/Des.h"
 #include "platform/UiHooks.h"

@@ -1,5 +1,6 @@
 #include "databoards/DataboardXml.h"
 
+#include "Printers.h"
 #include "databoards/DataboardError.h"
 
 #include <QDomDocument>
