@@ -374,6 +374,56 @@ Extended TMatrix::NormaliseDiagonal(TMatrix* companion) {
     return product;
 }
 
+namespace {
+
+// Dot products in extended precision. Loading and storing 80-bit values is
+// what costs in these loops, so the kernels read each operand once and share
+// it among several sums, and store each result once.
+Extended dot(const Extended* a, const Extended* b, int from, int to) noexcept {
+    Extended s0 = 0, s1 = 0;
+    int k = from;
+    for (; k + 1 < to; k += 2) {
+        s0 += a[k] * b[k];
+        s1 += a[k + 1] * b[k + 1];
+    }
+    if (k < to) s0 += a[k] * b[k];
+    return s0 + s1;
+}
+
+// Four dot products of four rows with one shared vector.
+void dot4(const Extended* const a[4], const Extended* b, int from, int to, Extended out[4]) noexcept {
+    Extended s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    for (int k = from; k < to; ++k) {
+        const Extended x = b[k];
+        s0 += a[0][k] * x;
+        s1 += a[1][k] * x;
+        s2 += a[2][k] * x;
+        s3 += a[3][k] * x;
+    }
+    out[0] = s0;
+    out[1] = s1;
+    out[2] = s2;
+    out[3] = s3;
+}
+
+// One shared row against four vectors.
+void dot4(const Extended* a, const Extended* const b[4], int from, int to, Extended out[4]) noexcept {
+    Extended s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    for (int k = from; k < to; ++k) {
+        const Extended x = a[k];
+        s0 += x * b[0][k];
+        s1 += x * b[1][k];
+        s2 += x * b[2][k];
+        s3 += x * b[3][k];
+    }
+    out[0] = s0;
+    out[1] = s1;
+    out[2] = s2;
+    out[3] = s3;
+}
+
+} // namespace
+
 Extended TMatrix::SolveMatrix(TMatrix& companion) {
     requireSquare();
     const int n = rows_;
@@ -385,10 +435,6 @@ Extended TMatrix::SolveMatrix(TMatrix& companion) {
     const size_t stride = size_t(n), cstride = size_t(companion.cols_);
     auto row = [&](int i) { return &data_[size_t(i) * stride]; };
     auto crow = [&](int i) { return &companion.data_[size_t(i) * cstride]; };
-    auto addRow = [](Extended* t, const Extended* s, Extended f, size_t from, size_t to) {
-        for (size_t j = from; j < to; ++j)
-            t[j] += f * s[j];
-    };
 
     // Rows are first scaled by powers of two (exactly) so that each row's
     // largest element lies in [0.5, 1); the pivot threshold is then relative
@@ -402,61 +448,120 @@ Extended TMatrix::SolveMatrix(TMatrix& companion) {
         if (m == 0) return 0;
         int e = 0;
         std::frexp(m, &e);
+        const Extended factor = std::ldexp(Extended(1), -e); // a power of two: exact
         for (size_t j = 0; j < stride; ++j)
-            r[j] = std::ldexp(r[j], -e);
+            r[j] *= factor;
         Extended* c = crow(i);
         for (size_t j = 0; j < cstride; ++j)
-            c[j] = std::ldexp(c[j], -e);
+            c[j] *= factor;
         scaleExponent += e;
     }
     // The data come as doubles: a pivot at the level of their rounding is
     // noise, and the matrix is singular to working precision.
     const Extended threshold = Extended(n) * Extended(DBL_EPSILON);
 
+    // Elimination with partial pivoting, column by column (Crout's order):
+    // every element is formed by one extended-precision dot product, so it
+    // is rounded once. The unit lower factor and the upper factor replace
+    // the matrix; the companion's rows follow the row exchanges.
+    std::vector<Extended> col(stride);
     Extended sign = 1;
-    for (int i = 0; i < n; ++i) {
-        int pivot = i;
-        Extended best = std::fabs(row(i)[i]);
-        for (int k = i + 1; k < n; ++k) {
-            const Extended a = std::fabs(row(k)[i]);
-            if (a > best) {
-                best = a;
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i)
+            col[size_t(i)] = row(i)[j];
+        for (int i = 1; i < j; ++i)
+            col[size_t(i)] -= dot(row(i), col.data(), 0, i);
+        int i = j;
+        for (; i + 3 < n; i += 4) {
+            const Extended* rows4[4] = {row(i), row(i + 1), row(i + 2), row(i + 3)};
+            Extended s[4];
+            dot4(rows4, col.data(), 0, j, s);
+            for (int t = 0; t < 4; ++t)
+                col[size_t(i + t)] -= s[t];
+        }
+        for (; i < n; ++i)
+            col[size_t(i)] -= dot(row(i), col.data(), 0, j);
+
+        int pivot = j;
+        Extended best = std::fabs(col[size_t(j)]);
+        for (int k = j + 1; k < n; ++k)
+            if (std::fabs(col[size_t(k)]) > best) {
+                best = std::fabs(col[size_t(k)]);
                 pivot = k;
             }
-        }
         if (best <= threshold) return 0;
-        if (pivot != i) {
-            std::swap_ranges(row(i), row(i) + stride, row(pivot));
-            std::swap_ranges(crow(i), crow(i) + cstride, crow(pivot));
+        if (pivot != j) {
+            std::swap_ranges(row(j), row(j) + stride, row(pivot));
+            std::swap_ranges(crow(j), crow(j) + cstride, crow(pivot));
+            std::swap(col[size_t(j)], col[size_t(pivot)]);
             sign = -sign;
         }
-        const Extended* pr = row(i);
-        const Extended* pc = crow(i);
-        const Extended d = pr[i];
-        for (int k = i + 1; k < n; ++k) {
-            Extended* rk = row(k);
-            if (rk[i] == 0) continue;
-            const Extended f = -rk[i] / d;
-            rk[i] = 0;
-            addRow(rk, pr, f, size_t(i) + 1, stride);
-            addRow(crow(k), pc, f, 0, cstride);
-        }
+        const Extended d = col[size_t(j)];
+        for (int k = 0; k <= j; ++k)
+            row(k)[j] = col[size_t(k)];
+        for (int k = j + 1; k < n; ++k)
+            row(k)[j] = col[size_t(k)] / d;
     }
-    // Backward: when column i is cleared, row i holds only its diagonal among
-    // the columns from i on, so only the companion needs whole-row work.
-    for (int i = n - 1; i >= 0; --i) {
-        const Extended d = row(i)[i];
-        const Extended* pc = crow(i);
-        for (int j = i - 1; j >= 0; --j) {
-            Extended* rj = row(j);
-            if (rj[i] == 0) continue;
-            const Extended f = -rj[i] / d;
-            rj[i] = 0;
-            addRow(crow(j), pc, f, 0, cstride);
+
+    // The companion's columns, each made contiguous, are solved with the two
+    // factors: forward with the unit lower one, backward with the upper one.
+    const int m = companion.cols_;
+    if (m > 0) {
+        std::vector<Extended> x(size_t(m) * stride);
+        std::vector<int> first(static_cast<size_t>(m)), order(static_cast<size_t>(m));
+        for (int c = 0; c < m; ++c) {
+            Extended* xc = &x[size_t(c) * stride];
+            first[size_t(c)] = n;
+            for (int i = 0; i < n; ++i) {
+                xc[i] = crow(i)[c];
+                if (xc[i] != 0 && first[size_t(c)] == n) first[size_t(c)] = i;
+            }
+            order[size_t(c)] = c;
         }
+        // Leading zeros stay zero in the forward pass (an identity companion
+        // is mostly zeros); columns with like leading zeros go together.
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return first[size_t(a)] < first[size_t(b)]; });
+        int g = 0;
+        for (; g + 3 < m; g += 4) {
+            Extended* xs[4];
+            for (int t = 0; t < 4; ++t)
+                xs[t] = &x[size_t(order[size_t(g + t)]) * stride];
+            const int from = first[size_t(order[size_t(g)])];
+            for (int i = from + 1; i < n; ++i) {
+                Extended s[4];
+                dot4(row(i), xs, from, i, s);
+                for (int t = 0; t < 4; ++t)
+                    xs[t][i] -= s[t];
+            }
+            for (int i = n - 1; i >= 0; --i) {
+                Extended s[4];
+                dot4(row(i), xs, i + 1, n, s);
+                const Extended d = row(i)[i];
+                for (int t = 0; t < 4; ++t)
+                    xs[t][i] = (xs[t][i] - s[t]) / d;
+            }
+        }
+        for (; g < m; ++g) {
+            Extended* xc = &x[size_t(order[size_t(g)]) * stride];
+            const int from = first[size_t(order[size_t(g)])];
+            for (int i = from + 1; i < n; ++i)
+                xc[i] -= dot(row(i), xc, from, i);
+            for (int i = n - 1; i >= 0; --i)
+                xc[i] = (xc[i] - dot(row(i), xc, i + 1, n)) / row(i)[i];
+        }
+        for (int c = 0; c < m; ++c)
+            for (int i = 0; i < n; ++i)
+                crow(i)[c] = x[size_t(c) * stride + size_t(i)];
     }
-    const Extended product = NormaliseDiagonal(&companion);
-    return std::ldexp(sign * product, int(scaleExponent));
+
+    Extended product = sign;
+    for (int i = 0; i < n; ++i)
+        product *= row(i)[i];
+    std::fill(data_.begin(), data_.end(), Extended(0));
+    for (int i = 0; i < n; ++i)
+        row(i)[i] = 1;
+    return std::ldexp(product, int(scaleExponent));
 }
 
 Extended TMatrix::Determinant() const {

@@ -184,7 +184,7 @@ public:
     // whose diagonal element d is not zero (FloatZero) is multiplied by 1/d,
     // and so is the same row of the companion when one is given.
     Extended NormaliseDiagonal(TMatrix* companion = nullptr);
-    // Gauss-Jordan elimination of this square matrix with partial pivoting,
+    // Elimination of this square matrix with partial pivoting,
     // every row operation applied to the companion (which needs as many rows)
     // as well. Returns the determinant; 0 when the matrix is singular to
     // working precision (a pivot at or below n * DBL_EPSILON relative to the
