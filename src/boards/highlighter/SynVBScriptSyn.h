@@ -25,9 +25,9 @@
 
 namespace kx {
 
-// A display attribute. Colours are colour values as the options and the
-// original boards store them: red + 256 * green + 65536 * blue; clNone means
-// "no colour of its own" (the editor's default).
+// A display attribute. Colours are the program's colour values, red + 256 *
+// green + 65536 * blue; clNone means "no colour of its own" (the editor's
+// default).
 struct TSynHighlighterAttributes {
     static constexpr int clNone = -1;
 
