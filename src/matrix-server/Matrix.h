@@ -51,8 +51,11 @@ inline constexpr const char* NotVector = "Not a vector";
 inline constexpr Extended ZeroThreshold = 1e-34L;
 // The relative epsilon of approximate equality.
 inline constexpr Extended ApproxEpsilon = 1e-10L;
-// The most elements a matrix or vector may hold (16 Mi: 256 MiB of extended values).
-inline constexpr int64_t MaxElements = int64_t(1) << 24;
+// The most elements a matrix or vector may hold: 4 Mi (2048 x 2048), 64 MiB
+// of extended values and as much again as a variant array. Larger sizes are
+// refused with a message rather than left to fail allocating, and would keep
+// an O(n^3) operation busy for minutes.
+inline constexpr int64_t MaxElements = int64_t(1) << 22;
 
 // True when |x| <= 1e-34.
 bool FloatZero(Extended x) noexcept;

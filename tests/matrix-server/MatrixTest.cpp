@@ -141,6 +141,13 @@ TEST(MatrixAccess, SizesBeyondMemoryAreClearErrors) {
     TMatrix row(1, 1 << 13);
     EXPECT_EQ(messageOf([&] { column.Multiplied(row); }), "Matrix too large");
     EXPECT_EQ(messageOf([] { TVector(1 << 25); }), "Matrix too large");
+    EXPECT_EQ(messageOf([] { CheckMatrixSize(2048, 2048); }), "");
+    EXPECT_EQ(messageOf([] { CheckMatrixSize(2048, 2049); }), "Matrix too large");
+    EXPECT_EQ(messageOf([] { CheckMatrixSize(int64_t(1) << 40, int64_t(1) << 40); }), "Matrix too large");
+    EXPECT_EQ(messageOf([] { CheckMatrixSize(0, int64_t(1) << 40); }), "");
+    // An array that fits the language's limits but not a matrix's.
+    const Variant big(VariantArray({ArrayBound{1, 2100}, ArrayBound{1, 2100}}));
+    EXPECT_EQ(messageOf([&] { TMatrix::CreateFromVariant(big); }), "Matrix too large");
 }
 
 TEST(MatrixAccess, RowOperationsAndResizing) {
