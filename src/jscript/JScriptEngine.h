@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/ScriptEngine.h"
+
+#include <QHash>
+#include <QJSValue>
+#include <memory>
+
+class QJSEngine;
+
+namespace kx {
+
+class DispatchBridge;
+class InterruptWatcher;
+
+// JScript over Qt's JavaScript engine. Dispatch objects appear to scripts as
+// objects whose members are called by name; host arrays arrive as VBArray
+// values (`new VBArray(a).toArray()`), script arrays leave as one-dimensional
+// arrays. `new ActiveXObject(progId)` and `GetObject(path)` go to the host's
+// resolvers.
+//
+// Needs a QCoreApplication.
+class JScriptEngine : public ScriptEngine {
+public:
+    JScriptEngine();
+    ~JScriptEngine() override;
+
+    QString language() const override { return QStringLiteral("JScript"); }
+    void addNamedObject(const QString& name, Ref<IDispatchObject> object) override;
+    void clearNamedObjects() override;
+    bool execute(const QString& text) override;
+    Variant evaluate(const QString& text) override;
+    void reset() override;
+
+    // For the bridge: the host's resolvers.
+    Ref<IDispatchObject> createObject(const QString& progId);
+    Ref<IDispatchObject> getObject(const QString& path, const QString& progId);
+
+private:
+    void createEngine();
+    // Runs a program; on an exception reports it and returns nothing.
+    std::optional<QJSValue> run(const QString& program, int columnShift);
+    void reportException(const QJSValue& exception, const QStringList& stack, const QString& program,
+                         int columnShift);
+
+    std::unique_ptr<QJSEngine> engine_;
+    std::unique_ptr<DispatchBridge> bridge_;
+    std::unique_ptr<InterruptWatcher> watcher_;
+    std::vector<std::pair<QString, Ref<IDispatchObject>>> namedObjects_;
+};
+
+} // namespace kx
