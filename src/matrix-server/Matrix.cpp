@@ -317,10 +317,10 @@ TMatrix TMatrix::Multiplied(const TMatrix& m) const {
     TMatrix r(rows_, m.cols_);
     const size_t n = size_t(m.cols_);
     for (int i = 0; i < rows_; ++i) {
-        Extended* out = &r.data_[size_t(i) * n];
+        Extended* out = r.data_.data() + size_t(i) * n;
         for (int k = 0; k < cols_; ++k) {
             const Extended a = at(i, k);
-            const Extended* in = &m.data_[size_t(k) * n];
+            const Extended* in = m.data_.data() + size_t(k) * n;
             for (size_t j = 0; j < n; ++j)
                 out[j] += a * in[j];
         }
@@ -330,7 +330,7 @@ TMatrix TMatrix::Multiplied(const TMatrix& m) const {
 
 void TMatrix::MultiplyRow(int row, Extended factor) {
     checkRow(row);
-    Extended* p = &data_[size_t(row) * size_t(cols_)];
+    Extended* p = data_.data() + size_t(row) * size_t(cols_);
     for (int j = 0; j < cols_; ++j)
         p[j] *= factor;
 }
@@ -338,8 +338,8 @@ void TMatrix::MultiplyRow(int row, Extended factor) {
 void TMatrix::AddRows(int target, int source, Extended factor) {
     checkRow(target);
     checkRow(source);
-    Extended* t = &data_[size_t(target) * size_t(cols_)];
-    const Extended* s = &data_[size_t(source) * size_t(cols_)];
+    Extended* t = data_.data() + size_t(target) * size_t(cols_);
+    const Extended* s = data_.data() + size_t(source) * size_t(cols_);
     for (int j = 0; j < cols_; ++j)
         t[j] += factor * s[j];
 }
@@ -362,11 +362,11 @@ Extended TMatrix::NormaliseDiagonal(TMatrix* companion) {
     for (int i = 0; i < rows_; ++i) {
         const Extended d = at(i, i);
         if (FloatZero(d)) continue;
-        Extended* p = &data_[size_t(i) * size_t(cols_)];
+        Extended* p = data_.data() + size_t(i) * size_t(cols_);
         for (int j = 0; j < cols_; ++j)
             p[j] /= d;
         if (companion) {
-            Extended* c = &companion->data_[size_t(i) * size_t(companion->cols_)];
+            Extended* c = companion->data_.data() + size_t(i) * size_t(companion->cols_);
             for (int j = 0; j < companion->cols_; ++j)
                 c[j] /= d;
         }
@@ -433,8 +433,8 @@ Extended TMatrix::SolveMatrix(TMatrix& companion) {
         if (!std::isfinite(x)) return std::numeric_limits<Extended>::quiet_NaN();
 
     const size_t stride = size_t(n), cstride = size_t(companion.cols_);
-    auto row = [&](int i) { return &data_[size_t(i) * stride]; };
-    auto crow = [&](int i) { return &companion.data_[size_t(i) * cstride]; };
+    auto row = [&](int i) { return data_.data() + size_t(i) * stride; };
+    auto crow = [&](int i) { return companion.data_.data() + size_t(i) * cstride; };
 
     // Rows are first scaled by powers of two (exactly) so that each row's
     // largest element lies in [0.5, 1); the pivot threshold is then relative

@@ -183,6 +183,9 @@ TEST(MatrixArithmetic, SumsProductsAndTransposes) {
     EXPECT_EQ(messageOf([&] { a.Trace(); }), "Not a square matrix");
     EXPECT_EQ(messageOf([&] { a.Diagonal(); }), "Not a square matrix");
     EXPECT_EQ(matrix({{1, 2}, {3, 4}}).Trace(), 5);
+    // Empty inner size: a zero matrix of the outer sizes.
+    const TMatrix outer = TMatrix(3, 0).Multiplied(TMatrix(0, 2));
+    EXPECT_EQ(outer.AsString(), QStringLiteral("((0,0),(0,0),(0,0))"));
 }
 
 TEST(MatrixArithmetic, ProductsAreSummedInExtendedPrecision) {
