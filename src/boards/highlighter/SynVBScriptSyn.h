@@ -12,7 +12,8 @@
 //
 // Nothing is carried from one line to the next: every line (and every part
 // of a text after a line break) starts in the same state, so a line's tokens
-// never depend on the line scanned before it.
+// never depend on the line scanned before it, and an editor can restyle any
+// line on its own without a state from the lines above.
 
 #include "boards/highlighter/TokenKind.h"
 
