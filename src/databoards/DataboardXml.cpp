@@ -332,10 +332,10 @@ QString ComposeDataboardText(const TXMLDataboardType& board, const QString& file
     lines << QStringLiteral(">");
     const QString help = c.text.trimmed();
     if (!help.isEmpty()) {
-        for (QString line : help.split(QLatin1Char('\n'))) {
-            if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        // Carriage returns are written as references, so a help with "\r\n"
+        // breaks reads back as it was.
+        for (const QString& line : help.split(QLatin1Char('\n')))
             lines << escaped(line, false);
-        }
     }
     lines << QStringLiteral("</comment>");
     QString tableLine = QStringLiteral("<Table Type=\"") + escaped(t.Type, true) + QStringLiteral("\" ");

@@ -168,6 +168,12 @@ QString ComposeUserData(const TUserData& data, QStringList* losses) {
                                .arg(c);
             line += cell;
         }
+        // The reader trims the line: a last cell ending in a blank or control
+        // character is kept whole by a tab after it (an empty cell).
+        if (!line.isEmpty() && isTrimmed(line.back())) line += QLatin1Char('\t');
+        if (losses && !line.isEmpty() && isTrimmed(line.front()) && line.front() != QLatin1Char(' '))
+            *losses << QStringLiteral("Row %1 begins with a control character, which is dropped when read")
+                           .arg(r);
         const QStringView seen = trimLine(line);
         if (seen.isEmpty()) {
             // A blank row keeps its place as a row of empty cells.

@@ -151,7 +151,7 @@ TEST(DataboardXml, EveryTextSurvivesARoundTrip) {
     };
     for (const char* type : {"Misc", "Column", "Uni"}) {
         TXMLDataboardType b = smallBoard(QString::fromLatin1(type));
-        b.comment.text = QStringLiteral("Help & <more>\n\"quoted\" ]]> line\ncr\rinside");
+        b.comment.text = QStringLiteral("Help & <more>\n\"quoted\" ]]> line\ncr\rinside\r\n  indented");
         b.comment.author = QStringLiteral("A & B <c> \"d\"\tx\ny");
         b.comment.source = QStringLiteral("]]> &amp;");
         b.comment.keywords = QStringLiteral("k<1>,k&2");

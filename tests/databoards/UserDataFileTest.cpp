@@ -132,7 +132,7 @@ TEST(UserDataFile, RoundTripKeepsTheTable) {
     const QStringList rows[] = {
         {"", "", "leading blanks"},          {},
         {"x;y", "'quoted'", ";semi", "a'b"}, {"\u00B5m", "caf\u00E9", "\u03C0", "1E-5"},
-        {"", "  inner  ", "", "last"},
+        {"", "  inner  ", "", "last"},       {"x", "", "", "ends in blanks  "},
     };
     for (int r = 0; r < int(std::size(rows)); ++r)
         for (int c = 0; c < int(rows[r].size()); ++c)
@@ -141,9 +141,9 @@ TEST(UserDataFile, RoundTripKeepsTheTable) {
     const TUserData back = roundTrip(d, &losses);
     EXPECT_TRUE(losses.isEmpty()) << losses.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(back.miniHelp, d.miniHelp);
-    EXPECT_EQ(back.table.occupiedRows(), 5);
+    EXPECT_EQ(back.table.occupiedRows(), 6);
     EXPECT_EQ(back.table.occupiedColumns(), 4);
-    for (int r = 0; r < 5; ++r)
+    for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(back.table.cell(r, c), d.table.cell(r, c)) << r << "," << c;
 
@@ -177,6 +177,7 @@ TEST(UserDataFile, ReportsWhatTheFormatCannotCarry) {
         {0, 0, "  'quote", "begins with \"'\""},
         {1, 1, "a\tb", "Cell (1, 1) holds a tab"},
         {0, 2, "two\nlines", "Cell (0, 2) holds a tab or a line break"},
+        {2, 0, "\x01x", "Row 2 begins with a control character"},
     };
     for (const auto& c : cases) {
         TUserData d;
