@@ -19,7 +19,7 @@ fi
 
 ours="$(mktemp)"
 trap 'rm -f "$ours"' EXIT
-"$bench" --benchmark_filter='^(CoTenzo|Library)/' --benchmark_repetitions=5 \
+"$bench" --benchmark_filter='^(CoTenzo|Library)/' --benchmark_repetitions=3 \
   --benchmark_out="$ours" --benchmark_out_format=json >/dev/null 2>&1
 
 "$python" - "$ours" <<'PY'

@@ -92,8 +92,10 @@ TEST_F(TenzoCall, MembersComeInTheirFixedOrder) {
                                   "SolveLS", "IsEqual",   "IsSquare", "IsZero", "IsIdent", "IsOrto",
                                   "IsIdemp", "CNormal",   "Sum"};
     EXPECT_EQ(tenzo->memberNames(), expected);
-    for (int i = 0; i < expected.size(); ++i)
+    for (int i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(tenzo->memberId(expected[i].toLower()), i + 1);
+        EXPECT_EQ(tenzo->memberKind(i + 1), MemberKind::Method);
+    }
     EXPECT_EQ(tenzo->className(), QStringLiteral("CoTenzo"));
 }
 
