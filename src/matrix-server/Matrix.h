@@ -10,7 +10,8 @@
 
 // Dense matrices and vectors of extended-precision numbers for the Tenzo
 // matrix object: conversion from and to variant arrays, tests, arithmetic and
-// a Gauss-Jordan elimination for determinants, inverses and linear systems.
+// an elimination with partial pivoting for determinants, inverses and linear
+// systems.
 namespace kx::tenzo {
 
 using Extended = long double;
@@ -187,13 +188,14 @@ public:
     // whose diagonal element d is not zero (FloatZero) is multiplied by 1/d,
     // and so is the same row of the companion when one is given.
     Extended NormaliseDiagonal(TMatrix* companion = nullptr);
-    // Elimination of this square matrix with partial pivoting,
-    // every row operation applied to the companion (which needs as many rows)
-    // as well. Returns the determinant; 0 when the matrix is singular to
-    // working precision (a pivot at or below n * DBL_EPSILON relative to the
-    // row scales); NaN when an element is not finite. After a non-zero
-    // result this matrix is the identity and the companion holds the inverse
-    // of this matrix (as it was) times the companion (as it was).
+    // Eliminates this square matrix with partial pivoting and solves for the
+    // companion (which needs at least as many rows): returns the determinant;
+    // after a non-zero result this matrix is the identity and the companion
+    // holds the inverse of this matrix (as it was) times the companion (as it
+    // was). Returns 0 when the matrix is singular to working precision (a
+    // pivot at or below n * DBL_EPSILON, rows scaled to a largest element of
+    // about 1), leaving both matrices part-way transformed; NaN when an
+    // element is not finite.
     Extended SolveMatrix(TMatrix& companion);
     Extended Determinant() const;
     // The inverse; this matrix is consumed. "Matrix can not invert" when the
