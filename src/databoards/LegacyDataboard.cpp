@@ -10,10 +10,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <functional>
 
 namespace kx {
 
 namespace {
+
+// A legacy table larger than this is refused rather than read.
+constexpr qint64 kMaxLegacyCells = 4'000'000;
 
 // The value of the first «key=value» line of the file (key ignoring case).
 QString firstValue(const QStringList& lines, const QString& key) {
@@ -42,19 +46,10 @@ QString miniHelpOf(const QStringList& lines) {
     return help.trimmed();
 }
 
-} // namespace
-
-QString FindFileIgnoringCase(const QString& folder, const QString& fileName) {
-    const QDir dir(folder);
-    if (QFileInfo(dir.filePath(fileName)).isFile()) return dir.filePath(fileName);
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden);
-    for (const QString& entry : entries)
-        if (entry.compare(fileName, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
-    return {};
-}
-
-TXMLDataboardType ImportLegacyDataboardText(const QString& text, const QString& name,
-                                            const std::optional<QByteArray>& dbf, const QString& dbfPath) {
+// The import itself; `openTable` opens the dBase table and returns false
+// when there is none.
+TXMLDataboardType importLegacy(const QString& text, const QString& name,
+                               const std::function<bool(TDBase3Plus&)>& openTable, const QString& dbfPath) {
     TXMLDataboardType board = NewDataboard();
     const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     board.comment.text = miniHelpOf(lines);
@@ -89,13 +84,16 @@ TXMLDataboardType ImportLegacyDataboardText(const QString& text, const QString& 
     }
 
     board.Table.Columns.clear();
-    if (!dbf) throw EDataboard(QStringLiteral("Cannot find dBase file - ") + dbfPath);
     TDBase3Plus table(dbfPath);
-    table.openBytes(*dbf);
+    if (!openTable(table)) throw EDataboard(QStringLiteral("Cannot find dBase file - ") + dbfPath);
     const std::vector<TDbfField> fields = table.fields();
     board.Table.Columns.resize(fields.size());
     for (std::size_t f = 0; f < fields.size(); ++f)
         board.Table.Columns[f].Name = fields[f].name;
+    if (qint64(fields.size()) * qint64(table.recordCount()) > kMaxLegacyCells)
+        throw EDataboard(
+            QStringLiteral("The data table is too large: more than %1 cells - ").arg(kMaxLegacyCells) +
+            dbfPath);
     for (std::uint32_t k = 0; k < table.recordCount(); ++k) {
         const QStringList values = table.read(k);
         for (std::size_t f = 0; f < fields.size(); ++f) {
@@ -131,6 +129,29 @@ TXMLDataboardType ImportLegacyDataboardText(const QString& text, const QString& 
     return board;
 }
 
+} // namespace
+
+QString FindFileIgnoringCase(const QString& folder, const QString& fileName) {
+    const QDir dir(folder);
+    if (QFileInfo(dir.filePath(fileName)).isFile()) return dir.filePath(fileName);
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden);
+    for (const QString& entry : entries)
+        if (entry.compare(fileName, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
+    return {};
+}
+
+TXMLDataboardType ImportLegacyDataboardText(const QString& text, const QString& name,
+                                            const std::optional<QByteArray>& dbf, const QString& dbfPath) {
+    return importLegacy(
+        text, name,
+        [&](TDBase3Plus& table) {
+            if (!dbf) return false;
+            table.openBytes(*dbf);
+            return true;
+        },
+        dbfPath);
+}
+
 bool ImportLegacyDataboard(const QString& fileName, TXMLDataboardType& board) {
     const QFileInfo info(fileName);
     if (!info.isFile()) return false;
@@ -138,13 +159,17 @@ bool ImportLegacyDataboard(const QString& fileName, TXMLDataboardType& board) {
     if (!bytes) throw EDataboard(QStringLiteral("Cannot open file - ") + fileName);
     const QString name = info.dir().filePath(info.completeBaseName());
     const QString dbfName = info.completeBaseName() + QStringLiteral(".dbf");
-    QString dbfPath = FindFileIgnoringCase(info.path(), dbfName);
-    std::optional<QByteArray> dbf;
-    if (dbfPath.isEmpty())
-        dbfPath = info.dir().filePath(dbfName);
-    else
-        dbf = textfile::readBytes(dbfPath);
-    board = ImportLegacyDataboardText(textfile::decode(*bytes), name, dbf, dbfPath);
+    const QString found = FindFileIgnoringCase(info.path(), dbfName);
+    // The table is read from the file record by record.
+    board = importLegacy(
+        textfile::decode(*bytes), name,
+        [&](TDBase3Plus& table) {
+            if (found.isEmpty()) return false;
+            table.setFileName(found);
+            table.open();
+            return true;
+        },
+        found.isEmpty() ? info.dir().filePath(dbfName) : found);
     return true;
 }
 

@@ -105,11 +105,15 @@ TUserData ParseUserData(const QString& text) {
     TUserData data;
     int row = 0;
     qsizetype start = 0;
-    while (start <= text.size()) {
-        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
-        if (end < 0) end = text.size();
+    const qsizetype size = text.size();
+    // Lines end with "\r\n", "\n" or a lone "\r".
+    while (start <= size) {
+        qsizetype end = start;
+        while (end < size && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
+            ++end;
         const QStringView line = trimLine(QStringView(text).sliced(start, end - start));
         start = end + 1;
+        if (end + 1 < size && text[end] == QLatin1Char('\r') && text[end + 1] == QLatin1Char('\n')) ++start;
         if (line.isEmpty() || line.front() == QLatin1Char(';')) continue;
         if (line.front() == QLatin1Char('\'')) {
             data.miniHelp += line.sliced(1).toString() + QLatin1Char('\n');

@@ -55,7 +55,7 @@ struct TUserData {
 // The file size a user data file may have.
 inline constexpr qint64 kMaxUserDataFileBytes = 64 * 1024 * 1024;
 
-// Reads the text of a user data file. Lines are trimmed of blanks and control
+// Reads the text of a user data file. Lines (ended by "\r\n", "\n" or "\r") are trimmed of blanks and control
 // characters other than tabs; empty lines and lines beginning with ";" are
 // dropped; a line beginning with "'" adds the rest of the line and "\n" to the
 // mini help; every other line is a row of tab-separated cells. Throws

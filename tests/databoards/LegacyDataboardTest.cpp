@@ -261,6 +261,23 @@ TEST(LegacyDataboard, ImportErrors) {
     EXPECT_TRUE(empty.Table.Columns[0].Cells.isEmpty());
 }
 
+TEST(LegacyDataboard, RefusesTablesTooLargeToHold) {
+    // One field of width zero: a record is its deletion flag alone, so a
+    // table of four million records fits in four megabytes.
+    QByteArray table = dbf({{"X", 'C', 0, 0}}, {});
+    table.chop(1);
+    const std::uint32_t records = 4'000'001;
+    putU32(table, 4, records);
+    table += QByteArray(qsizetype(records), ' ');
+    try {
+        ImportLegacyDataboardText("[General]\nType=Misc\n", "Big", table, "Big.dbf");
+        ADD_FAILURE();
+    } catch (const EDataboard& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("The data table is too large")))
+            << e.message().toStdString();
+    }
+}
+
 TEST(LegacyDataboard, MissingFilesAndSiblings) {
     QTemporaryDir dir;
     TXMLDataboardType board;

@@ -45,6 +45,15 @@ TEST(UserDataFile, ReadsAHandWrittenFile) {
     EXPECT_EQ(rowOf(d.table, 5), (QStringList{"", "30", "85.0", ""})); // a leading tab is an empty first cell
 }
 
+TEST(UserDataFile, AnyLineEndSeparatesLines) {
+    const TUserData d = ParseUserData(QStringLiteral("'help\r1\t2\r\n3\n\r\r4"));
+    EXPECT_EQ(d.miniHelp, QStringLiteral("help\n"));
+    EXPECT_EQ(d.table.occupiedRows(), 3);
+    EXPECT_EQ(rowOf(d.table, 0), (QStringList{"1", "2"}));
+    EXPECT_EQ(rowOf(d.table, 1), (QStringList{"3", ""}));
+    EXPECT_EQ(rowOf(d.table, 2), (QStringList{"4", ""}));
+}
+
 TEST(UserDataFile, TheTableGrowsWhenALineNeedsMore) {
     QString text;
     for (int r = 0; r < 1005; ++r)
