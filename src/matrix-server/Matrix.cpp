@@ -19,6 +19,7 @@ Extended powerOfTwoBelow(Extended m) noexcept {
 }
 
 Extended elementValue(const Variant& v) {
+    if (v.type() == VarType::Double) return v.rawDouble(); // the usual case, without the conversion's switch
     return v.isNumeric() ? Extended(v.toDouble()) : Extended(0);
 }
 
