@@ -37,6 +37,7 @@ inline constexpr int SubscriptOutOfRange = 9;
 inline constexpr int ArrayFixed = 10;
 inline constexpr int DivisionByZero = 11;
 inline constexpr int TypeMismatch = 13;
+inline constexpr int UserInterrupt = 18;
 inline constexpr int OutOfStack = 28;
 inline constexpr int InvalidUseOfNull = 94;
 inline constexpr int CannotCreateObject = 429;
@@ -46,6 +47,9 @@ inline constexpr int WrongArguments = 450;
 inline constexpr int ArgumentNotOptional = 449;
 inline constexpr int ObjectVariableNotSet = 91;
 inline constexpr int VariableUndefined = 500;
+inline constexpr int IllegalAssignment = 501;
+inline constexpr int ClassNotDefined = 506;
+inline constexpr int NotACollection = 451;
 } // namespace err
 
 } // namespace kx

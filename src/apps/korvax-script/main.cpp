@@ -1,0 +1,120 @@
+// korvax-script FILE [--lang vbscript|jscript]
+// Runs a script with a WScript object (Echo, Quit). Errors are printed as
+// FILE:LINE:POS: error NUMBER: DESCRIPTION and the source line; the exit
+// code is 1 then, else 0 or the code given to WScript.Quit.
+#include "platform/Dispatch.h"
+#include "platform/TextFile.h"
+#include "platform/UiHooks.h"
+#include "vbscript/VbsEngine.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct QuitRequest {
+    int code;
+};
+
+void writeOut(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
+
+class WScriptObject final : public kx::DispatchObject {
+public:
+    explicit WScriptObject(QString scriptPath)
+        : DispatchObject(QStringLiteral("WScript"))
+        , path_(std::move(scriptPath)) {
+        function(QStringLiteral("Echo"), [](kx::Args& args) {
+            QStringList parts;
+            for (int i = 0; i < args.size(); ++i) {
+                const kx::Variant& v = args[i];
+                if (v.isNull())
+                    parts << QStringLiteral("Null");
+                else if (v.type() == kx::VarType::Error && v.rawError() == int32_t(0x80020004))
+                    parts << QString();
+                else
+                    parts << v.toString();
+            }
+            writeOut(parts.join(QLatin1Char(' ')) + QLatin1Char('\n'));
+            std::fflush(stdout);
+            return kx::Variant();
+        });
+        function(
+            QStringLiteral("Quit"),
+            [](kx::Args& args) -> kx::Variant { throw QuitRequest{args.size() > 0 ? args[0].toLong() : 0}; },
+            0, 1);
+        property(QStringLiteral("ScriptName"), [this] { return kx::Variant(QFileInfo(path_).fileName()); });
+        property(QStringLiteral("ScriptFullName"),
+                 [this] { return kx::Variant(QFileInfo(path_).absoluteFilePath()); });
+        property(QStringLiteral("Version"), [] { return kx::Variant(QStringLiteral("5.8")); });
+    }
+
+private:
+    QString path_;
+};
+
+int usage() {
+    std::fprintf(stderr, "usage: korvax-script FILE [--lang vbscript|jscript]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    QString file, lang = QStringLiteral("vbscript");
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--lang")) {
+            if (i + 1 >= args.size()) return usage();
+            lang = args[++i].toLower();
+        } else if (args[i].startsWith(QLatin1String("--lang="))) {
+            lang = args[i].mid(7).toLower();
+        } else if (file.isEmpty()) {
+            file = args[i];
+        } else {
+            return usage();
+        }
+    }
+    if (file.isEmpty()) return usage();
+    if (lang != QLatin1String("vbscript")) {
+        if (lang == QLatin1String("jscript")) {
+            std::fprintf(stderr, "korvax-script: the JScript engine is not available yet\n");
+            return 1;
+        }
+        std::fprintf(stderr, "korvax-script: unknown language \"%s\"\n", qPrintable(lang));
+        return 2;
+    }
+    const auto bytes = kx::textfile::readBytes(file);
+    if (!bytes) {
+        std::fprintf(stderr, "korvax-script: cannot read %s\n", qPrintable(file));
+        return 1;
+    }
+    const QString text = kx::textfile::decode(*bytes);
+
+    kx::TerminalUiHooks hooks;
+    kx::vbs::VbsEngine engine;
+    engine.setUiHooks(&hooks);
+    engine.addNamedObject(QStringLiteral("WScript"), kx::makeRef<WScriptObject>(file));
+    engine.setErrorCallback([&](const kx::ScriptErrorInfo& e) {
+        const QString line = QStringLiteral("%1:%2:%3: error %4: %5\n")
+                                 .arg(file)
+                                 .arg(e.line)
+                                 .arg(e.position)
+                                 .arg(e.number)
+                                 .arg(e.description);
+        std::fputs(line.toUtf8().constData(), stderr);
+        if (!e.sourceLine.isEmpty())
+            std::fputs((e.sourceLine + QLatin1Char('\n')).toUtf8().constData(), stderr);
+    });
+    try {
+        return engine.execute(text) ? 0 : 1;
+    } catch (const QuitRequest& q) {
+        std::fflush(stdout);
+        return q.code;
+    }
+}

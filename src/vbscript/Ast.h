@@ -1,0 +1,442 @@
+#pragma once
+
+// The compiled form of a script: a tree of nodes whose names are resolved to
+// frame frame, global cells, class members or built-ins before anything runs.
+// The parser builds the nodes, the compiler (bind) resolves them, the
+// interpreter (eval/exec) runs them.
+
+#include "Lexer.h"
+#include "platform/Dispatch.h"
+#include "platform/Variant.h"
+
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace kx::vbs {
+
+class Runtime;
+class Binder;
+class ClassInstance;
+struct Procedure;
+struct ClassDef;
+struct GlobalCell;
+struct Builtin;
+struct Source;
+
+enum class Flow : uint8_t { Normal, ExitDo, ExitFor, ExitProc };
+
+// One activation: the procedure's frame (each slot points at its storage, or
+// at the caller's variable for a by-reference argument), the object of a
+// class method, and the error mode.
+struct Ctx {
+    Runtime* rt = nullptr;
+    Variant** frame = nullptr;
+    ClassInstance* me = nullptr;
+    const Procedure* proc = nullptr;
+    const std::shared_ptr<const Source>* source = nullptr; // the text the running code came from
+    bool resumeNext = false;
+};
+
+struct Expr {
+    enum class Kind : uint8_t { Other, Literal, Name, Call, Member, Paren, Me, New };
+    SrcPos pos;
+    Kind kind = Kind::Other;
+    virtual ~Expr() = default;
+    virtual Variant eval(Ctx& c) = 0;
+    virtual void bind(Binder& b) = 0;
+    // The variable itself when the expression is a plain variable (by-reference
+    // arguments, For counters); nullptr otherwise.
+    virtual Variant* varRef(Ctx&) { return nullptr; }
+    // Assignment to the expression as a target (checked by the parser).
+    virtual void assign(Ctx& c, Variant value, bool isSet);
+    // Runs the expression as a call statement.
+    virtual void callStatement(Ctx& c) { eval(c); }
+};
+using ExprPtr = std::unique_ptr<Expr>;
+
+struct Literal : Expr {
+    Variant value;
+    explicit Literal(Variant v)
+        : value(std::move(v)) {
+        kind = Kind::Literal;
+    }
+    Variant eval(Ctx&) override { return value; }
+    void bind(Binder&) override {}
+};
+
+// A name: variable, procedure, constant, class member, built-in.
+struct NameExpr : Expr {
+    enum class Bind : uint8_t { Unbound, Local, Global, MeField, MeMember, Builtin, Constant };
+    QString name;
+    QString lower;
+    Bind how = Bind::Unbound;
+    bool checkDeclared = false; // Option Explicit: the global must be declared when used
+    bool isTarget = false;      // appears as an assignment target
+    int slot = -1;
+    GlobalCell* cell = nullptr;
+    const Builtin* builtin = nullptr;
+    struct ClassMember* member = nullptr;
+    Variant constant;
+
+    NameExpr(QString n)
+        : name(std::move(n))
+        , lower(name.toLower()) {
+        kind = Kind::Name;
+    }
+    Variant eval(Ctx& c) override;
+    void bind(Binder& b) override;
+    Variant* varRef(Ctx& c) override;
+    void assign(Ctx& c, Variant value, bool isSet) override;
+    void callStatement(Ctx& c) override;
+    // Where the variable lives, or nullptr for names that are no variables.
+    Variant* storage(Ctx& c);
+};
+
+struct MemberExpr;
+
+// name(args) or expr(args): a call, an array element, or a default member.
+struct CallExpr : Expr {
+    ExprPtr target;
+    std::vector<ExprPtr> args;
+    bool recursive = false; // the enclosing function's own name called with arguments
+    CallExpr(ExprPtr t, std::vector<ExprPtr> a)
+        : target(std::move(t))
+        , args(std::move(a)) {
+        kind = Kind::Call;
+    }
+    Variant eval(Ctx& c) override;
+    void bind(Binder& b) override;
+    void assign(Ctx& c, Variant value, bool isSet) override;
+    void callStatement(Ctx& c) override;
+    Variant run(Ctx& c, bool asStatement);
+};
+
+// obj.name, with the member id cached per object.
+struct MemberExpr : Expr {
+    ExprPtr object; // nullptr inside With: the With object
+    QString name;
+    int withSlot = -1;              // for ".name" inside With: the hidden variable
+    GlobalCell* withCell = nullptr; // the With variable at global level
+    Ref<IDispatchObject> cachedObject;
+    int cachedId = -1;
+    MemberExpr(ExprPtr o, QString n)
+        : object(std::move(o))
+        , name(std::move(n)) {
+        kind = Kind::Member;
+    }
+    Variant eval(Ctx& c) override;
+    void bind(Binder& b) override;
+    void assign(Ctx& c, Variant value, bool isSet) override;
+    void callStatement(Ctx& c) override;
+    Ref<IDispatchObject> objectValue(Ctx& c);
+    int memberIdOf(IDispatchObject* obj);
+    Variant invokeWith(Ctx& c, std::vector<ExprPtr>* args, InvokeKind kind, const Variant* value);
+};
+
+struct ParenExpr : Expr {
+    ExprPtr inner;
+    explicit ParenExpr(ExprPtr e)
+        : inner(std::move(e)) {
+        kind = Kind::Paren;
+    }
+    Variant eval(Ctx& c) override;
+    void bind(Binder& b) override { inner->bind(b); }
+};
+
+struct MeExpr : Expr {
+    MeExpr() { kind = Kind::Me; }
+    Variant eval(Ctx& c) override;
+    void bind(Binder& b) override;
+};
+
+struct NewExpr : Expr {
+    QString className;
+    GlobalCell* cell = nullptr;
+    NewExpr(QString n)
+        : className(std::move(n)) {
+        kind = Kind::New;
+    }
+    Variant eval(Ctx& c) override;
+    void bind(Binder& b) override;
+};
+
+enum class Op : uint8_t {
+    Pow,
+    Neg,
+    Plus,
+    Mul,
+    Div,
+    IntDiv,
+    Mod,
+    Add,
+    Sub,
+    Concat,
+    Eq,
+    Ne,
+    Lt,
+    Gt,
+    Le,
+    Ge,
+    Is,
+    Not,
+    And,
+    Or,
+    Xor,
+    Eqv,
+    Imp
+};
+
+struct UnaryExpr : Expr {
+    Op op;
+    ExprPtr operand;
+    UnaryExpr(Op o, ExprPtr e)
+        : op(o)
+        , operand(std::move(e)) {}
+    Variant eval(Ctx& c) override;
+    void bind(Binder& b) override { operand->bind(b); }
+};
+
+struct BinaryExpr : Expr {
+    Op op;
+    ExprPtr left, right;
+    // Comparisons of a number with a string literal compare as numbers.
+    bool leftLiteralString = false, rightLiteralString = false;
+    BinaryExpr(Op o, ExprPtr l, ExprPtr r)
+        : op(o)
+        , left(std::move(l))
+        , right(std::move(r)) {}
+    Variant eval(Ctx& c) override;
+    void bind(Binder& b) override;
+};
+
+// ---- statements ----
+
+struct Stmt {
+    SrcPos pos;
+    virtual ~Stmt() = default;
+    virtual Flow exec(Ctx& c) = 0;
+    virtual void bind(Binder& b) = 0;
+};
+using StmtPtr = std::unique_ptr<Stmt>;
+using Block = std::vector<StmtPtr>;
+
+void bindBlock(Binder& b, Block& block);
+
+struct AssignStmt : Stmt {
+    ExprPtr target, value;
+    bool isSet = false;
+    Flow exec(Ctx& c) override;
+    void bind(Binder& b) override;
+};
+
+struct CallStmt : Stmt {
+    ExprPtr call;
+    Flow exec(Ctx& c) override;
+    void bind(Binder& b) override { call->bind(b); }
+};
+
+struct IfStmt : Stmt {
+    std::vector<std::pair<ExprPtr, Block>> branches;
+    Block elseBlock;
+    Flow exec(Ctx& c) override;
+    void bind(Binder& b) override;
+};
+
+struct SelectStmt : Stmt {
+    ExprPtr selector;
+    struct Case {
+        std::vector<ExprPtr> values;
+        Block body;
+    };
+    std::vector<Case> cases;
+    bool hasElse = false;
+    Block elseBlock;
+    Flow exec(Ctx& c) override;
+    void bind(Binder& b) override;
+};
+
+struct ForStmt : Stmt {
+    ExprPtr counter, from, to, step;
+    Block body;
+    Flow exec(Ctx& c) override;
+    void bind(Binder& b) override;
+};
+
+struct ForEachStmt : Stmt {
+    ExprPtr element, group;
+    Block body;
+    Flow exec(Ctx& c) override;
+    void bind(Binder& b) override;
+};
+
+struct DoStmt : Stmt {
+    ExprPtr cond;       // may be null: Do ... Loop forever
+    bool until = false; // Until instead of While
+    bool testAtEnd = false;
+    bool whileWend = false; // While ... Wend: "Exit Do" passes through to an enclosing Do
+    Block body;
+    Flow exec(Ctx& c) override;
+    void bind(Binder& b) override;
+};
+
+struct ExitStmt : Stmt {
+    Flow flow;
+    explicit ExitStmt(Flow f)
+        : flow(f) {}
+    Flow exec(Ctx&) override { return flow; }
+    void bind(Binder&) override {}
+};
+
+struct DimStmt : Stmt {
+    struct Var {
+        std::unique_ptr<NameExpr> name;
+        std::vector<ExprPtr> dims; // empty: scalar
+        bool isArray = false;      // "Dim a()" or with dims
+        SrcPos pos;
+    };
+    std::vector<Var> vars;
+    bool inClass = false;
+    Flow exec(Ctx& c) override;
+    void bind(Binder& b) override;
+};
+
+struct ReDimStmt : Stmt {
+    struct Var {
+        ExprPtr target;
+        std::vector<ExprPtr> dims;
+    };
+    std::vector<Var> vars;
+    bool preserve = false;
+    Flow exec(Ctx& c) override;
+    void bind(Binder& b) override;
+};
+
+struct EraseStmt : Stmt {
+    std::vector<ExprPtr> targets;
+    Flow exec(Ctx& c) override;
+    void bind(Binder& b) override;
+};
+
+struct ConstStmt : Stmt {
+    std::vector<std::pair<std::unique_ptr<NameExpr>, ExprPtr>> items;
+    std::vector<Variant> values; // folded when bound
+    Flow exec(Ctx& c) override;
+    void bind(Binder& b) override;
+};
+
+struct OnErrorStmt : Stmt {
+    bool resumeNext = false;
+    Flow exec(Ctx& c) override;
+    void bind(Binder&) override {}
+};
+
+struct WithStmt : Stmt {
+    ExprPtr object;
+    Block body;
+    int slot = -1;              // hidden local holding the object
+    GlobalCell* cell = nullptr; // or hidden global
+    Flow exec(Ctx& c) override;
+    void bind(Binder& b) override;
+};
+
+struct RandomizeStmt : Stmt {
+    ExprPtr seed;
+    Flow exec(Ctx& c) override;
+    void bind(Binder& b) override {
+        if (seed) seed->bind(b);
+    }
+};
+
+struct NopStmt : Stmt {
+    Flow exec(Ctx&) override { return Flow::Normal; }
+    void bind(Binder&) override {}
+};
+
+// ---- procedures and classes ----
+
+// The text a piece of code came from, for error lines.
+struct Source {
+    QString text;
+    QStringList lines;
+    QString lineText(int line) const {
+        return line >= 1 && line <= lines.size() ? lines[line - 1] : QString();
+    }
+};
+
+struct Param {
+    QString name;
+    bool byVal = false;
+    SrcPos pos;
+};
+
+struct Procedure : std::enable_shared_from_this<Procedure> {
+    enum class Kind : uint8_t { Sub, Function, PropertyGet, PropertyLet, PropertySet };
+    Kind kind = Kind::Sub;
+    QString name;
+    QString lower;
+    SrcPos pos;
+    std::vector<Param> params;
+    Block body;
+    bool isPublic = true;
+    bool isDefault = false;
+    int slotCount = 1;          // slot 0: the result; then the parameters; then locals
+    QHash<QString, int> slotOf; // lower-cased local names
+    std::shared_ptr<const Source> source;
+    ClassDef* owner = nullptr; // the class of a method
+    std::vector<SrcPos> dimPositions;
+};
+using ProcPtr = std::shared_ptr<Procedure>;
+
+struct ClassMember {
+    QString name;
+    bool isPublic = true;
+    int field = -1; // index of a member variable
+    bool fieldIsArray = false;
+    std::vector<int> fieldDims; // upper bounds for "Dim a(3)"
+    ProcPtr method;             // Sub or Function
+    ProcPtr get, let, set;      // properties
+    int id = 0;                 // dispatch id (index + 1)
+};
+
+struct ClassDef : std::enable_shared_from_this<ClassDef> {
+    QString name;
+    std::vector<std::unique_ptr<ClassMember>> members;
+    QHash<QString, ClassMember*> byName; // lower-cased
+    std::vector<ClassMember*> fields;    // in field index order
+    ClassMember* defaultMember = nullptr;
+    ProcPtr initialize, terminate;
+    std::shared_ptr<const Source> source;
+    ClassMember* find(const QString& lower) const { return byName.value(lower, nullptr); }
+};
+using ClassPtr = std::shared_ptr<ClassDef>;
+
+// A global name: variable, constant, procedure, class or named object.
+struct GlobalCell {
+    QString name;
+    Variant value;
+    ProcPtr proc;
+    ClassPtr cls;
+    bool declared = false;
+    bool isConst = false;
+    bool isNamedObject = false;
+};
+
+// One compiled text: its statements, and what it declares at global level
+// (made visible when it runs, before its first statement).
+struct Unit {
+    std::shared_ptr<const Source> source;
+    Block body;
+    ExprPtr expression; // for evaluated texts
+    std::vector<GlobalCell*> declares;
+    std::vector<std::pair<GlobalCell*, ProcPtr>> procedures;
+    std::vector<std::pair<GlobalCell*, ClassPtr>> classes;
+    std::vector<std::pair<GlobalCell*, Variant>> constants;
+    bool optionExplicit = false;
+    std::shared_ptr<const void> scopeKeep; // the procedure or class whose scope the text was compiled in
+    // Slots of an Execute/Eval text run in a procedure's scope are that
+    // procedure's own; texts never add frame to a running procedure.
+};
+
+} // namespace kx::vbs

@@ -1,0 +1,199 @@
+#include "Compiler.h"
+
+#include "Runtime.h"
+
+#include <QSet>
+
+namespace kx::vbs {
+
+namespace {
+
+// Every Dim and Const of a block and its nested blocks (they are hoisted).
+void collectDeclarations(Block& block, std::vector<NameExpr*>& dims, std::vector<NameExpr*>& consts) {
+    for (auto& s : block) {
+        Stmt* st = s.get();
+        if (auto* d = dynamic_cast<DimStmt*>(st)) {
+            for (auto& v : d->vars)
+                dims.push_back(v.name.get());
+        } else if (auto* c = dynamic_cast<ConstStmt*>(st)) {
+            for (auto& item : c->items)
+                consts.push_back(item.first.get());
+        } else if (auto* i = dynamic_cast<IfStmt*>(st)) {
+            for (auto& br : i->branches)
+                collectDeclarations(br.second, dims, consts);
+            collectDeclarations(i->elseBlock, dims, consts);
+        } else if (auto* sel = dynamic_cast<SelectStmt*>(st)) {
+            for (auto& cs : sel->cases)
+                collectDeclarations(cs.body, dims, consts);
+            collectDeclarations(sel->elseBlock, dims, consts);
+        } else if (auto* f = dynamic_cast<ForStmt*>(st)) {
+            collectDeclarations(f->body, dims, consts);
+        } else if (auto* fe = dynamic_cast<ForEachStmt*>(st)) {
+            collectDeclarations(fe->body, dims, consts);
+        } else if (auto* d2 = dynamic_cast<DoStmt*>(st)) {
+            collectDeclarations(d2->body, dims, consts);
+        } else if (auto* w = dynamic_cast<WithStmt*>(st)) {
+            collectDeclarations(w->body, dims, consts);
+        }
+    }
+}
+
+void bindProcedure(Binder& b, Procedure& p) {
+    Procedure* outerProc = b.proc;
+    b.proc = &p;
+    p.slotCount = 1;
+    p.slotOf.clear();
+    for (const Param& prm : p.params)
+        p.slotOf.insert(prm.name.toLower(), p.slotCount++);
+    std::vector<NameExpr*> dims, consts;
+    collectDeclarations(p.body, dims, consts);
+    auto declare = [&](NameExpr* n) {
+        if (p.slotOf.contains(n->lower) || (n->lower == p.lower && p.kind != Procedure::Kind::Sub))
+            throw CompileError{cerr::NameRedefined, n->pos, {}};
+        p.slotOf.insert(n->lower, p.slotCount++);
+    };
+    for (NameExpr* n : dims)
+        declare(n);
+    for (NameExpr* n : consts)
+        declare(n);
+    bindBlock(b, p.body);
+    b.proc = outerProc;
+}
+
+} // namespace
+
+ClassMember* Binder::classMember(const QString& lower) const {
+    if (!cls) return nullptr;
+    return cls->find(lower);
+}
+
+Binder::WithTarget Binder::hiddenVariable() {
+    WithTarget t;
+    if (proc) {
+        t.slot = proc->slotCount++;
+    } else {
+        // Never visible by name: the name is no identifier.
+        t.cell = rt.addCell(QStringLiteral(" with%1").arg(quintptr(&unit)) + QString::number(withCounter++));
+        t.cell->declared = true;
+    }
+    return t;
+}
+
+void Binder::bindName(NameExpr& e) {
+    const Procedure* p = activeProcedure();
+    if (p) {
+        if (e.lower == p->lower &&
+            (p->kind == Procedure::Kind::Function || p->kind == Procedure::Kind::PropertyGet)) {
+            e.how = NameExpr::Bind::Local;
+            e.slot = 0;
+            return;
+        }
+        auto it = p->slotOf.constFind(e.lower);
+        if (it != p->slotOf.constEnd()) {
+            e.how = NameExpr::Bind::Local;
+            e.slot = it.value();
+            return;
+        }
+    }
+    if (ClassMember* m = classMember(e.lower)) {
+        e.member = m;
+        if (m->field >= 0) {
+            e.how = NameExpr::Bind::MeField;
+            e.slot = m->field;
+        } else {
+            e.how = NameExpr::Bind::MeMember;
+        }
+        return;
+    }
+    if (GlobalCell* cell = rt.findCell(e.lower)) {
+        e.how = NameExpr::Bind::Global;
+        e.cell = cell;
+        e.checkDeclared = optionExplicit && !cell->declared && !cell->proc && !cell->cls;
+        return;
+    }
+    if (findBuiltinConstant(e.lower, e.constant)) {
+        e.how = NameExpr::Bind::Constant;
+        return;
+    }
+    if (const Builtin* bi = findBuiltin(e.lower)) {
+        e.how = NameExpr::Bind::Builtin;
+        e.builtin = bi;
+        return;
+    }
+    if (proc && !optionExplicit) {
+        // An undeclared name in a procedure is a local variable of it.
+        e.how = NameExpr::Bind::Local;
+        e.slot = proc->slotCount++;
+        proc->slotOf.insert(e.lower, e.slot);
+        return;
+    }
+    GlobalCell* cell = rt.addCell(e.name);
+    cell->declared = !optionExplicit;
+    e.how = NameExpr::Bind::Global;
+    e.cell = cell;
+    e.checkDeclared = optionExplicit;
+}
+
+void compileUnit(Runtime& rt, Unit& unit, ParsedText& parsed, const Procedure* scope, ClassDef* scopeClass) {
+    Binder b(rt, unit, parsed.optionExplicit);
+    b.scope = scope;
+    b.cls = scopeClass;
+    unit.optionExplicit = parsed.optionExplicit;
+    if (parsed.expression) {
+        unit.expression = std::move(parsed.expression);
+        unit.expression->bind(b);
+        return;
+    }
+    // Names declared by this text: procedures, classes, then variables.
+    QSet<QString> seen;
+    for (ProcPtr& p : parsed.procedures) {
+        if (seen.contains(p->lower)) throw CompileError{cerr::NameRedefined, p->pos, {}};
+        seen.insert(p->lower);
+        GlobalCell* cell = rt.findCell(p->lower);
+        if (!cell) cell = rt.addCell(p->name);
+        unit.procedures.emplace_back(cell, p);
+    }
+    for (ClassPtr& c : parsed.classes) {
+        const QString lower = c->name.toLower();
+        if (seen.contains(lower)) throw CompileError{cerr::NameRedefined, {}, {}};
+        seen.insert(lower);
+        GlobalCell* cell = rt.findCell(lower);
+        if (!cell) cell = rt.addCell(c->name);
+        unit.classes.emplace_back(cell, c);
+    }
+    std::vector<NameExpr*> dims, consts;
+    if (!scope) {
+        collectDeclarations(parsed.body, dims, consts);
+        for (NameExpr* n : dims) {
+            if (seen.contains(n->lower)) throw CompileError{cerr::NameRedefined, n->pos, {}};
+            seen.insert(n->lower);
+            GlobalCell* cell = rt.findCell(n->lower);
+            if (!cell) cell = rt.addCell(n->name);
+            if (cell->isConst || cell->isNamedObject) throw CompileError{cerr::NameRedefined, n->pos, {}};
+            unit.declares.push_back(cell);
+        }
+        for (NameExpr* n : consts) {
+            if (seen.contains(n->lower)) throw CompileError{cerr::NameRedefined, n->pos, {}};
+            seen.insert(n->lower);
+            GlobalCell* cell = rt.findCell(n->lower);
+            if (!cell) cell = rt.addCell(n->name);
+            unit.declares.push_back(cell);
+        }
+    }
+    // Classes: member variables and methods.
+    for (ClassPtr& c : parsed.classes) {
+        ClassDef* outer = b.cls;
+        b.cls = c.get();
+        for (auto& m : c->members) {
+            for (ProcPtr* pp : {&m->method, &m->get, &m->let, &m->set})
+                if (*pp) bindProcedure(b, **pp);
+        }
+        b.cls = outer;
+    }
+    for (ProcPtr& p : parsed.procedures)
+        bindProcedure(b, *p);
+    bindBlock(b, parsed.body);
+    unit.body = std::move(parsed.body);
+}
+
+} // namespace kx::vbs

@@ -1,0 +1,426 @@
+#include "Lexer.h"
+
+#include "platform/NumberText.h"
+
+#include <QDate>
+#include <QHash>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace kx::vbs {
+
+QString compileErrorText(int number) {
+    static const QHash<int, QString> texts = {
+        {1001, QStringLiteral("Out of memory")},
+        {1002, QStringLiteral("Syntax error")},
+        {1003, QStringLiteral("Expected ':'")},
+        {1005, QStringLiteral("Expected '('")},
+        {1006, QStringLiteral("Expected ')'")},
+        {1007, QStringLiteral("Expected ']'")},
+        {1010, QStringLiteral("Expected identifier")},
+        {1011, QStringLiteral("Expected '='")},
+        {1012, QStringLiteral("Expected 'If'")},
+        {1013, QStringLiteral("Expected 'To'")},
+        {1014, QStringLiteral("Expected 'End'")},
+        {1015, QStringLiteral("Expected 'Function'")},
+        {1016, QStringLiteral("Expected 'Sub'")},
+        {1017, QStringLiteral("Expected 'Then'")},
+        {1018, QStringLiteral("Expected 'Wend'")},
+        {1019, QStringLiteral("Expected 'Loop'")},
+        {1020, QStringLiteral("Expected 'Next'")},
+        {1021, QStringLiteral("Expected 'Case'")},
+        {1022, QStringLiteral("Expected 'Select'")},
+        {1023, QStringLiteral("Expected expression")},
+        {1024, QStringLiteral("Expected statement")},
+        {1025, QStringLiteral("Expected end of statement")},
+        {1026, QStringLiteral("Expected integer constant")},
+        {1027, QStringLiteral("Expected 'While' or 'Until'")},
+        {1028, QStringLiteral("Expected 'While', 'Until' or end of statement")},
+        {1029, QStringLiteral("Expected 'With'")},
+        {1030, QStringLiteral("Identifier too long")},
+        {1031, QStringLiteral("Invalid number")},
+        {1032, QStringLiteral("Invalid character")},
+        {1033, QStringLiteral("Unterminated string constant")},
+        {1034, QStringLiteral("Unterminated comment")},
+        {1037, QStringLiteral("Invalid use of 'Me' keyword")},
+        {1038, QStringLiteral("'loop' without 'do'")},
+        {1039, QStringLiteral("Invalid 'exit' statement")},
+        {1040, QStringLiteral("Invalid 'for' loop control variable")},
+        {1041, QStringLiteral("Name redefined")},
+        {1042, QStringLiteral("Must be first statement on the line")},
+        {1044, QStringLiteral("Cannot use parentheses when calling a Sub")},
+        {1045, QStringLiteral("Expected literal constant")},
+        {1046, QStringLiteral("Expected 'In'")},
+        {1047, QStringLiteral("Expected 'Class'")},
+        {1048, QStringLiteral("Must be defined inside a Class")},
+        {1049, QStringLiteral("Expected Let or Set or Get in property declaration")},
+        {1050, QStringLiteral("Expected 'Property'")},
+        {1051, QStringLiteral("Number of arguments must be consistent across properties specification")},
+        {1052, QStringLiteral("Cannot have multiple default property/method in a Class")},
+        {1053, QStringLiteral("Class initialize or terminate do not have arguments")},
+        {1054, QStringLiteral("Property set or let must have at least one argument")},
+        {1055, QStringLiteral("Unexpected 'Next'")},
+        {1056, QStringLiteral("'Default' can be specified only on 'Property' or 'Function' or 'Sub'")},
+        {1057, QStringLiteral("'Default' specification must also specify 'Public'")},
+        {1058, QStringLiteral("'Default' specification can only be on Property Get")},
+    };
+    return texts.value(number, QStringLiteral("Syntax error"));
+}
+
+namespace {
+
+bool isIdentStart(QChar c) {
+    return c.isLetter();
+}
+bool isIdentChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// Integer literals take the smallest of Integer, Long, Double that holds them.
+Variant integerLiteral(double v) {
+    if (v <= 32767) return Variant::integer(int16_t(v));
+    if (v <= 2147483647.0) return Variant(int32_t(v));
+    return Variant(v);
+}
+
+} // namespace
+
+std::vector<Token> tokenize(const QString& text) {
+    std::vector<Token> out;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    int line = 1;
+    qsizetype lineStart = 0;
+    bool space = false;
+    auto posAt = [&](qsizetype at) { return SrcPos{line, int(at - lineStart) + 1}; };
+    auto push = [&](Tok kind, qsizetype at, QString t, QString lower = {}, Variant value = {}) {
+        Token tok;
+        tok.kind = kind;
+        tok.pos = posAt(at);
+        tok.spaceBefore = space;
+        tok.text = std::move(t);
+        tok.lower = std::move(lower);
+        tok.value = std::move(value);
+        out.push_back(std::move(tok));
+        space = false;
+    };
+    auto newline = [&](qsizetype at, bool colon) {
+        // Runs of statement ends collapse into one.
+        if (out.empty() || out.back().kind != Tok::Newline || colon) {
+            push(Tok::Newline, at, colon ? QStringLiteral(":") : QStringLiteral("\n"));
+            out.back().colon = colon;
+        }
+    };
+    while (i < n) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            newline(i, false);
+            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) ++i;
+            ++i;
+            ++line;
+            lineStart = i;
+            continue;
+        }
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QChar(0xA0) || c == QChar(0) ||
+            c == QChar(0x0B) || c == QChar(0x0C)) {
+            ++i;
+            space = true;
+            continue;
+        }
+        if (c == QLatin1Char('\'')) {
+            while (i < n && text[i] != QLatin1Char('\r') && text[i] != QLatin1Char('\n'))
+                ++i;
+            continue;
+        }
+        if (c == QLatin1Char(':')) {
+            newline(i, true);
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char('_') && (i + 1 >= n || !isIdentChar(text[i + 1]))) {
+            // Line continuation: "_" then blanks up to the line end.
+            qsizetype j = i + 1;
+            while (j < n && (text[j] == QLatin1Char(' ') || text[j] == QLatin1Char('\t')))
+                ++j;
+            if (j < n && (text[j] == QLatin1Char('\r') || text[j] == QLatin1Char('\n'))) {
+                if (text[j] == QLatin1Char('\r') && j + 1 < n && text[j + 1] == QLatin1Char('\n')) ++j;
+                i = j + 1;
+                ++line;
+                lineStart = i;
+                space = true;
+                continue;
+            }
+            throw CompileError{cerr::InvalidCharacter, posAt(i), {}};
+        }
+        if (isIdentStart(c)) {
+            const qsizetype start = i;
+            while (i < n && isIdentChar(text[i]))
+                ++i;
+            QString word = text.mid(start, i - start);
+            if (word.size() > 255) throw CompileError{cerr::IdentifierTooLong, posAt(start), {}};
+            QString lower = word.toLower();
+            if (lower == QLatin1String("rem")) {
+                while (i < n && text[i] != QLatin1Char('\r') && text[i] != QLatin1Char('\n'))
+                    ++i;
+                continue;
+            }
+            push(Tok::Ident, start, std::move(word), std::move(lower));
+            continue;
+        }
+        if (c == QLatin1Char('[')) {
+            // A bracketed name may hold any character but "]" and line ends.
+            const qsizetype start = i++;
+            while (i < n && text[i] != QLatin1Char(']') && text[i] != QLatin1Char('\r') &&
+                   text[i] != QLatin1Char('\n'))
+                ++i;
+            if (i >= n || text[i] != QLatin1Char(']')) throw CompileError{1007, posAt(start), {}};
+            QString word = text.mid(start + 1, i - start - 1);
+            ++i;
+            QString lower = word.toLower();
+            push(Tok::Ident, start, std::move(word), std::move(lower));
+            out.back().colon = true; // marks a bracketed name: never a keyword
+            continue;
+        }
+        if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && text[i + 1].isDigit() &&
+                            !(space == false && !out.empty() &&
+                              (out.back().kind == Tok::Ident || out.back().lower == QLatin1String(")"))))) {
+            const qsizetype start = i;
+            bool isFloat = false;
+            while (i < n && text[i].isDigit())
+                ++i;
+            if (i < n && text[i] == QLatin1Char('.')) {
+                isFloat = true;
+                ++i;
+                while (i < n && text[i].isDigit())
+                    ++i;
+            }
+            if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+                qsizetype j = i + 1;
+                if (j < n && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-'))) ++j;
+                if (j < n && text[j].isDigit()) {
+                    isFloat = true;
+                    i = j;
+                    while (i < n && text[i].isDigit())
+                        ++i;
+                } else {
+                    throw CompileError{cerr::InvalidNumber, posAt(start), {}};
+                }
+            }
+            QString t = text.mid(start, i - start);
+            if (t.startsWith(QLatin1Char('.'))) t.prepend(QLatin1Char('0'));
+            if (t.endsWith(QLatin1Char('.'))) t.append(QLatin1Char('0'));
+            const auto v = parseDouble(QString(t).replace(QLatin1String(".e"), QLatin1String(".0e")));
+            if (!v || !std::isfinite(*v)) throw CompileError{cerr::InvalidNumber, posAt(start), {}};
+            push(Tok::Number, start, text.mid(start, i - start), {},
+                 isFloat ? Variant(*v) : integerLiteral(*v));
+            continue;
+        }
+        if (c == QLatin1Char('&') && i + 1 < n &&
+            (text[i + 1].toUpper() == QLatin1Char('H') || text[i + 1].toUpper() == QLatin1Char('O') ||
+             (text[i + 1] >= QLatin1Char('0') && text[i + 1] <= QLatin1Char('7')))) {
+            const qsizetype start = i;
+            int base = 8;
+            i += 1;
+            if (text[i].toUpper() == QLatin1Char('H')) {
+                base = 16;
+                ++i;
+            } else if (text[i].toUpper() == QLatin1Char('O')) {
+                ++i;
+            }
+            const qsizetype digitsStart = i;
+            while (i < n && (base == 16 ? isxdigit(text[i].toLatin1()) && text[i].unicode() < 128
+                                        : text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('7')))
+                ++i;
+            if (i == digitsStart) {
+                if (base == 16) throw CompileError{cerr::InvalidNumber, posAt(start), {}};
+                // "&O" without digits is the concatenation of O: leave it to the '&' operator.
+                i = start;
+            } else {
+                bool ok = false;
+                const qulonglong v = text.mid(digitsStart, i - digitsStart).toULongLong(&ok, base);
+                if (!ok || v > 0xFFFFFFFFULL) throw CompileError{cerr::InvalidNumber, posAt(start), {}};
+                bool longSuffix = false;
+                if (i < n && text[i] == QLatin1Char('&')) {
+                    longSuffix = true;
+                    ++i;
+                }
+                Variant value = (!longSuffix && v <= 0xFFFF) ? Variant::integer(int16_t(uint16_t(v)))
+                                                             : Variant(int32_t(uint32_t(v)));
+                push(Tok::Number, start, text.mid(start, i - start), {}, value);
+                continue;
+            }
+        }
+        if (c == QLatin1Char('"')) {
+            const qsizetype start = i++;
+            QString s;
+            for (;;) {
+                if (i >= n || text[i] == QLatin1Char('\r') || text[i] == QLatin1Char('\n'))
+                    throw CompileError{cerr::UnterminatedString, posAt(start), {}};
+                if (text[i] == QLatin1Char('"')) {
+                    if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
+                        s += QLatin1Char('"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                s += text[i++];
+            }
+            push(Tok::String, start, text.mid(start, i - start), {}, Variant(std::move(s)));
+            continue;
+        }
+        if (c == QLatin1Char('#')) {
+            const qsizetype start = i++;
+            while (i < n && text[i] != QLatin1Char('#') && text[i] != QLatin1Char('\r') &&
+                   text[i] != QLatin1Char('\n'))
+                ++i;
+            if (i >= n || text[i] != QLatin1Char('#')) throw CompileError{cerr::Syntax, posAt(start), {}};
+            const QString inner = text.mid(start + 1, i - start - 1);
+            ++i;
+            double d = 0;
+            if (!parseDateText(inner, d)) throw CompileError{cerr::Syntax, posAt(start), {}};
+            push(Tok::Date, start, text.mid(start, i - start), {}, Variant::date(d));
+            continue;
+        }
+        // Operators.
+        static const char* const two[] = {"<>", "<=", ">=", "=<", "=>"};
+        bool matched = false;
+        if (i + 1 < n) {
+            for (const char* op : two) {
+                if (text[i] == QLatin1Char(op[0]) && text[i + 1] == QLatin1Char(op[1])) {
+                    QString o = QString::fromLatin1(op);
+                    if (o == QLatin1String("=<")) o = QStringLiteral("<=");
+                    if (o == QLatin1String("=>")) o = QStringLiteral(">=");
+                    push(Tok::Op, i, o, o);
+                    i += 2;
+                    matched = true;
+                    break;
+                }
+            }
+        }
+        if (matched) continue;
+        if (QStringLiteral("+-*/\\^&=<>(),.;").contains(c)) {
+            push(Tok::Op, i, QString(c), QString(c));
+            ++i;
+            continue;
+        }
+        throw CompileError{cerr::InvalidCharacter, posAt(i), {}};
+    }
+    newline(n, false);
+    push(Tok::End, n, {});
+    return out;
+}
+
+// ---- dates ----
+
+namespace {
+
+int monthFromName(const QString& word) {
+    static const char* const names[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                        "jul", "aug", "sep", "oct", "nov", "dec"};
+    const QString w = word.toLower();
+    if (w.size() < 3) return 0;
+    for (int m = 0; m < 12; ++m) {
+        const QString full = QDate(2000, m + 1, 1).toString(QStringLiteral("MMMM")).toLower();
+        if (w.startsWith(QLatin1String(names[m])) &&
+            (w.size() == 3 ||
+             QStringLiteral("january february march april may june july august september "
+                            "october november december sept")
+                 .split(QLatin1Char(' '))
+                 .contains(w) ||
+             full == w))
+            return m + 1;
+    }
+    return 0;
+}
+
+int fullYear(int y, int digits) {
+    if (digits <= 2) return y < 30 ? 2000 + y : 1900 + y;
+    return y;
+}
+
+} // namespace
+
+bool parseDateText(const QString& input, double& oleDate) {
+    QString t = input.simplified();
+    if (t.isEmpty()) return false;
+    // Time part.
+    static const QRegularExpression timeRe(
+        QStringLiteral("(?:^|\\s)(\\d{1,2})(?::(\\d{1,2}))(?::(\\d{1,2}))?\\s*(AM|PM|A|P)?$|(?:^|\\s)(\\d{1,"
+                       "2})\\s*(AM|PM|A|P)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    bool haveTime = false;
+    double fraction = 0;
+    auto m = timeRe.match(t);
+    if (m.hasMatch()) {
+        int h, mi = 0, s = 0;
+        QString ampm;
+        if (!m.captured(1).isEmpty()) {
+            h = m.captured(1).toInt();
+            mi = m.captured(2).toInt();
+            s = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+            ampm = m.captured(4).toUpper();
+        } else {
+            h = m.captured(5).toInt();
+            ampm = m.captured(6).toUpper();
+        }
+        if (!ampm.isEmpty()) {
+            if (h < 1 || h > 12) return false;
+            if (ampm.startsWith(QLatin1Char('P')) && h != 12) h += 12;
+            if (ampm.startsWith(QLatin1Char('A')) && h == 12) h = 0;
+        }
+        if (h > 23 || mi > 59 || s > 59) return false;
+        fraction = (h * 3600 + mi * 60 + s) / 86400.0;
+        haveTime = true;
+        t = t.left(m.capturedStart()).trimmed();
+    }
+    if (t.isEmpty()) {
+        if (!haveTime) return false;
+        oleDate = fraction;
+        return true;
+    }
+    int y = 0, mo = 0, d = 0;
+    static const QRegularExpression numeric(
+        QStringLiteral("^(\\d{1,4})[/\\-.](\\d{1,2})(?:[/\\-.](\\d{1,4}))?$"));
+    static const QRegularExpression dayMonthYear(
+        QStringLiteral("^(\\d{1,2})[\\s\\-/]+([A-Za-z]+)\\.?[\\s\\-/,]+(\\d{1,4})$"));
+    static const QRegularExpression monthDayYear(
+        QStringLiteral("^([A-Za-z]+)\\.?[\\s\\-/]+(\\d{1,2})(?:[\\s,\\-/]+(\\d{1,4}))?$"));
+    if (auto dm = numeric.match(t); dm.hasMatch()) {
+        const int a = dm.captured(1).toInt(), b = dm.captured(2).toInt();
+        if (dm.captured(3).isEmpty()) {
+            mo = a;
+            d = b;
+            y = QDate::currentDate().year();
+        } else if (dm.captured(1).size() >= 3) {
+            y = a;
+            mo = b;
+            d = dm.captured(3).toInt();
+        } else {
+            mo = a;
+            d = b;
+            y = fullYear(dm.captured(3).toInt(), int(dm.captured(3).size()));
+            if (mo > 12 && d <= 12) std::swap(mo, d);
+        }
+    } else if (auto dm2 = dayMonthYear.match(t); dm2.hasMatch()) {
+        d = dm2.captured(1).toInt();
+        mo = monthFromName(dm2.captured(2));
+        y = fullYear(dm2.captured(3).toInt(), int(dm2.captured(3).size()));
+    } else if (auto dm3 = monthDayYear.match(t); dm3.hasMatch()) {
+        mo = monthFromName(dm3.captured(1));
+        d = dm3.captured(2).toInt();
+        y = dm3.captured(3).isEmpty() ? QDate::currentDate().year()
+                                      : fullYear(dm3.captured(3).toInt(), int(dm3.captured(3).size()));
+    } else {
+        return false;
+    }
+    if (y < 100 || y > 9999) return false;
+    const QDate date(y, mo, d);
+    if (!date.isValid()) return false;
+    const double days = double(QDate(1899, 12, 30).daysTo(date));
+    oleDate = days >= 0 ? days + fraction : days - fraction;
+    return true;
+}
+
+} // namespace kx::vbs
