@@ -49,3 +49,28 @@ TEST(MatrixAccuracy, HilbertInverseAgreesToTheDigitsItsConditionAllows) {
     const long double errExtended = relativeError(fromExtended.Inverse(), exact);
     EXPECT_LT(double(errExtended), double(kappa * LDBL_EPSILON) + DBL_EPSILON);
 }
+
+TEST(MatrixAccuracy, DeterminantsAreMultiplicativeAndKeepTheirSignUnderRowExchanges) {
+    Uniform u(42);
+    for (int n : {2, 3, 5, 8, 13}) {
+        const TMatrix a = randomMatrix(n, u);
+        const TMatrix b = randomMatrix(n, u);
+        const long double da = a.Determinant(), db = b.Determinant();
+        EXPECT_NEAR(double(a.Multiplied(b).Determinant() / (da * db)), 1.0, 1e-12) << n;
+        EXPECT_NEAR(double(a.Transposed().Determinant() / da), 1.0, 1e-12) << n;
+        // Exchanging two rows flips the sign; scaling a row scales it.
+        TMatrix swapped = a;
+        swapped.SwapRows(0, n - 1);
+        EXPECT_NEAR(double(swapped.Determinant() / da), -1.0, 1e-12) << n;
+        TMatrix scaled = a;
+        scaled.MultiplyRow(1, 3);
+        EXPECT_NEAR(double(scaled.Determinant() / da), 3.0, 1e-12) << n;
+    }
+    // The reversal permutation of order n has sign (-1)^(n(n-1)/2).
+    for (int n = 1; n <= 7; ++n) {
+        TMatrix p(n, n);
+        for (int i = 0; i < n; ++i)
+            p.at(i, n - 1 - i) = 1;
+        EXPECT_EQ(p.Determinant(), (n * (n - 1) / 2) % 2 ? -1 : 1) << n;
+    }
+}
