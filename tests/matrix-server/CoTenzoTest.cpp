@@ -1,5 +1,6 @@
 #include "matrix-server/CoTenzo.h"
 
+#include "matrix-server/AccuracyCases.h"
 #include "matrix-server/MatrixTestSupport.h"
 
 #include <cmath>
@@ -304,4 +305,27 @@ TEST_F(TenzoCall, Tests) {
         ASSERT_EQ(r.type(), VarType::Boolean) << t.member;
         EXPECT_EQ(r.rawBool(), t.result) << t.member << " " << show(t.a).toStdString();
     }
+}
+
+TEST_F(TenzoCall, SolveLSThroughVariantsKeepsTheResidualAtDoubleRounding) {
+    accuracy::Uniform u(5);
+    const TMatrix a = accuracy::randomMatrix(50, u);
+    const TVector b = accuracy::randomVector(50, u);
+    // Bounds from 1, as a script's arrays often have.
+    Rows rows(50, std::vector<double>(50));
+    std::vector<double> rhs(50);
+    for (int i = 0; i < 50; ++i) {
+        rhs[size_t(i)] = double(b.data()[i]);
+        for (int j = 0; j < 50; ++j)
+            rows[size_t(i)][size_t(j)] = double(a.at(i, j));
+    }
+    const Variant x = call("SolveLS", {matrixVariant(rows, 1, 1), vectorVariant(rhs, 1)});
+    const auto solution = TVector::FromVariant(x);
+    ASSERT_TRUE(solution);
+    ASSERT_EQ(solution->Count(), 50);
+    EXPECT_LT(double(accuracy::residualRatio(a, *solution, b)), 1e-15);
+
+    // The inverse times the matrix, both through the object, is the identity.
+    const Variant inverse = call("Inver", {matrixVariant(rows)});
+    EXPECT_TRUE(call("IsIdent", {call("Mult", {inverse, matrixVariant(rows, 1, 1)})}).rawBool());
 }
