@@ -470,9 +470,23 @@ Extended TMatrix::SolveMatrix(TMatrix& companion) {
     for (int j = 0; j < n; ++j) {
         for (int i = 0; i < n; ++i)
             col[size_t(i)] = row(i)[j];
-        for (int i = 1; i < j; ++i)
+        // The upper part is a forward substitution down the column; four rows
+        // at a time share the loads of what is already known.
+        int i = 0;
+        for (; i + 3 < j; i += 4) {
+            const Extended* rows4[4] = {row(i), row(i + 1), row(i + 2), row(i + 3)};
+            Extended s[4];
+            dot4(rows4, col.data(), 0, i, s);
+            for (int t = 0; t < 4; ++t) {
+                Extended v = col[size_t(i + t)] - s[t];
+                for (int q = 0; q < t; ++q)
+                    v -= rows4[t][i + q] * col[size_t(i + q)];
+                col[size_t(i + t)] = v;
+            }
+        }
+        for (; i < j; ++i)
             col[size_t(i)] -= dot(row(i), col.data(), 0, i);
-        int i = j;
+        i = j;
         for (; i + 3 < n; i += 4) {
             const Extended* rows4[4] = {row(i), row(i + 1), row(i + 2), row(i + 3)};
             Extended s[4];
