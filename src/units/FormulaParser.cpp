@@ -3,12 +3,12 @@
 #include <QLocale>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <optional>
-#include <unordered_map>
 
 namespace kx {
 
@@ -98,6 +98,7 @@ public:
         kPower,
         kFunction1,
         kFunction2,
+        kUnknown, // not analysed yet
     };
     struct Form {
         Kind kind = kNone;
@@ -107,7 +108,9 @@ public:
 
     Compiler(TCustomParser& parser, const std::string& text)
         : m_parser(parser)
-        , m_text(text) {
+        , m_text(text)
+        , m_stride(text.size() + 1)
+        , m_memo(m_stride * m_stride, Form{kUnknown}) {
         m_depth.resize(text.size() + 1);
         int d = 0;
         for (size_t i = 0; i < text.size(); ++i) {
@@ -116,15 +119,16 @@ public:
             if (text[i] == ')') --d;
         }
         m_depth[text.size()] = d;
+        for (size_t op = 0; op < kOperators.size(); ++op)
+            for (size_t p = text.find(kOperators[op]); p != std::string::npos;
+                 p = text.find(kOperators[op], p + 1))
+                m_occurrences[op].push_back(int(p));
     }
 
     Form classify(int s, int e) {
-        const uint64_t key = (uint64_t(uint32_t(s)) << 32) | uint32_t(e);
-        auto it = m_memo.find(key);
-        if (it != m_memo.end()) return it->second;
-        Form f = analyse(s, e, false);
-        m_memo.emplace(key, f);
-        return f;
+        Form& slot = m_memo[size_t(s) * m_stride + size_t(e)];
+        if (slot.kind == kUnknown) slot = analyse(s, e, false);
+        return slot;
     }
     bool valid(int s, int e) { return classify(s, e).kind != kNone; }
 
@@ -147,13 +151,14 @@ public:
         if (t == "-PI") return -std::numbers::pi;
         if (m_parser.DotNumberFormat) return readDotNumber(t);
         bool ok = false;
-        const double v = QLocale::system().toDouble(QString::fromLatin1(t.data(), qsizetype(t.size())), &ok);
+        const double v = QLocale().toDouble(QString::fromLatin1(t.data(), qsizetype(t.size())), &ok);
         if (!ok) return std::nullopt;
         return v;
     }
 
     bool isVariable(int s, int e) const {
-        return m_parser.m_variables.count(std::string(m_text.data() + s, size_t(e - s))) != 0;
+        return m_parser.m_variables.find(std::string_view(m_text.data() + s, size_t(e - s))) !=
+               m_parser.m_variables.end();
     }
 
 private:
@@ -165,20 +170,22 @@ private:
     // an occurrence at the first character is passed over and one at the last
     // character ends the search.
     template <class LeftOk, class RightOk>
-    Form trySplit(int s, int e, std::string_view op, Kind kind, bool top, LeftOk leftOk, RightOk rightOk) {
-        const int len = int(op.size());
-        for (int p = s; p + len <= e; ++p) {
-            if (m_text.compare(size_t(p), size_t(len), op) != 0) continue;
+    Form trySplit(int s, int e, int opIndex, Kind kind, bool top, LeftOk leftOk, RightOk rightOk) {
+        const std::vector<int>& at = m_occurrences[size_t(opIndex)];
+        const int len = int(kOperators[size_t(opIndex)].size());
+        for (auto it = std::lower_bound(at.begin(), at.end(), s); it != at.end() && *it + len <= e; ++it) {
+            const int p = *it;
             if (p == s) continue;
             if (p + len == e) break;
             if (parenDelta(s, p) != 0 || parenDelta(p + len, e) != 0) continue;
             if (top) {
                 m_lastLeft = s, m_lastMid = p, m_lastMid2 = p + len, m_lastEnd = e;
             }
-            const Kind l = classify(s, p).kind;
-            if (l == kNone || !leftOk(l)) continue;
+            // The right side first: in a chain it is the side that rules most splits out.
             const Kind r = classify(p + len, e).kind;
             if (r == kNone || !rightOk(r)) continue;
+            const Kind l = classify(s, p).kind;
+            if (l == kNone || !leftOk(l)) continue;
             return {kind, p, len};
         }
         return {};
@@ -195,27 +202,28 @@ private:
                 return {kNegate, s, 1};
         }
         Form f = trySplit(
-            s, e, "+", kSum, top, [](Kind k) { return k != kSum; }, [](Kind k) { return k != kNegate; });
+            s, e, opPlus, kSum, top, [](Kind k) { return k != kSum; }, [](Kind k) { return k != kNegate; });
         if (f.kind) return f;
         f = trySplit(
-            s, e, "-", kDifference, top, [](Kind k) { return k != kSum && k != kNegate; },
+            s, e, opMinus, kDifference, top, [](Kind k) { return k != kSum && k != kNegate; },
             [](Kind k) { return k != kSum && k != kDifference && k != kNegate; });
         if (f.kind) return f;
         const auto productLeft = [](Kind k) { return k != kSum && k != kDifference && k != kProduct; };
-        f = trySplit(s, e, "*", kProduct, top, productLeft,
+        f = trySplit(s, e, opTimes, kProduct, top, productLeft,
                      [](Kind k) { return k != kSum && k != kDifference && k != kNegate; });
         if (f.kind) return f;
         const auto narrowRight = [](Kind k) {
             return isOperand(k) || k == kPower || k == kFunction1 || k == kFunction2;
         };
-        f = trySplit(s, e, "DIV", kDivInt, top, productLeft, narrowRight);
+        f = trySplit(s, e, opDivWord, kDivInt, top, productLeft, narrowRight);
         if (f.kind) return f;
-        f = trySplit(s, e, "MOD", kModInt, top, productLeft, narrowRight);
+        f = trySplit(s, e, opModWord, kModInt, top, productLeft, narrowRight);
         if (f.kind) return f;
-        f = trySplit(s, e, "/", kQuotient, top, productLeft, narrowRight);
+        f = trySplit(s, e, opSlash, kQuotient, top, productLeft, narrowRight);
         if (f.kind) return f;
         f = trySplit(
-            s, e, "^", kPower, top, [](Kind k) { return isOperand(k) || k == kFunction1 || k == kFunction2; },
+            s, e, opCaret, kPower, top,
+            [](Kind k) { return isOperand(k) || k == kFunction1 || k == kFunction2; },
             [](Kind k) { return isOperand(k) || k == kFunction1 || k == kFunction2; });
         if (f.kind) return f;
         // Function calls: NAME "(" ... ")".
@@ -237,10 +245,15 @@ private:
         return {};
     }
 
+    enum OperatorIndex { opPlus, opMinus, opTimes, opDivWord, opModWord, opSlash, opCaret };
+    static constexpr std::array<std::string_view, 7> kOperators = {"+", "-", "*", "DIV", "MOD", "/", "^"};
+
     TCustomParser& m_parser;
     const std::string& m_text;
     std::vector<int> m_depth;
-    std::unordered_map<uint64_t, Form> m_memo;
+    std::array<std::vector<int>, 7> m_occurrences; // start positions of each operator
+    size_t m_stride;
+    std::vector<Form> m_memo; // the form of every sub-range [s, e), filled as needed
     int m_lastLeft = -1, m_lastMid = 0, m_lastMid2 = 0, m_lastEnd = 0;
 };
 

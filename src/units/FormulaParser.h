@@ -102,7 +102,7 @@ public:
     static constexpr int MaxNesting = 20;
     static constexpr int MaxOperationsPerLevel = 50;
     // Longer texts are refused as too complex before any analysis.
-    static constexpr int MaxExpressionLength = 1000;
+    static constexpr int MaxExpressionLength = 500;
 
     TCustomParser();
     virtual ~TCustomParser();
@@ -122,8 +122,8 @@ public:
     // Whether the last SetExpression failed.
     bool ParseError() const { return m_parseError; }
 
-    // "." is the decimal separator of number literals; false takes the
-    // system locale's separator.
+    // "." is the decimal separator of number literals; false reads them in
+    // the form of the default locale (QLocale()).
     bool DotNumberFormat = true;
     ErrorEvent OnParserError;
 
@@ -138,7 +138,7 @@ public:
     std::vector<int> OperationCodes() const;
 
 protected:
-    std::map<std::string, double*> m_variables;
+    std::map<std::string, double*, std::less<>> m_variables;
     void clearVariableList() { m_variables.clear(); }
     std::mt19937_64 m_random;
 

@@ -177,8 +177,8 @@ bool TUnitsConverter::ChangeUnit(tDimOne& value, int termIndex, int newUnitIndex
     int power = 0;
     if (dim->DimKind == dkFactor)
         power = term.Power;
-    else if (dim->DimKind == dkFormula && value.Terms.size() == 1)
-        power = 0;
+    else if (dim->DimKind == dkFormula && value.Terms.size() == 1 && term.Power == 1)
+        power = 0; // a scale with an offset converts a plain value only, never a power of it
     else
         return false;
     double amount = value.Amount;

@@ -1,5 +1,6 @@
 #include "units/FormulaParser.h"
 
+#include <QLocale>
 #include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -311,4 +312,15 @@ TEST(FormulaParser, DuplicateFunctionNamesAreAnError) {
     TParser p;
     EXPECT_THROW(p.AddFunctionOneParameter("sin", [](double x) { return x; }), EParserInternalError);
     EXPECT_THROW(p.AddFunctionTwoParameters("MAX", [](double a, double) { return a; }), EParserInternalError);
+}
+
+TEST(FormulaParser, NumberFormatFollowsDotNumberFormat) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    TParser p;
+    EXPECT_EQ(eval(p, "1.5*2"), 3); // "." whatever the locale
+    EXPECT_THROW(p.SetExpression("1,5*2"), ESyntaxError);
+    p.DotNumberFormat = false;
+    EXPECT_EQ(eval(p, "1,5*2"), 3);
+    QLocale::setDefault(saved);
 }

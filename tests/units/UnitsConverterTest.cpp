@@ -324,6 +324,10 @@ TEST_F(SmallFile, BasePageAndInclude) {
     EXPECT_EQ(base.SourceText, QStringLiteral("7.2E6 [N.s]"));
     EXPECT_EQ(base.ResultText, QStringLiteral("7.2E6 [m.kg/s]"));
 
+    // A power of an offset scale is left as it is.
+    ASSERT_TRUE(conv.BaseRewriteOf(QStringLiteral("4 [\u00B0C^2]"), base));
+    EXPECT_EQ(base.SourceText, QStringLiteral("4 [\u00B0C^2]"));
+
     ASSERT_TRUE(conv.BaseRewriteOf(QStringLiteral("5 [r]"), base));
     EXPECT_FALSE(base.AnyReplaced);
     EXPECT_EQ(base.ResultText, QStringLiteral("5 [r]"));
