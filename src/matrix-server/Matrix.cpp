@@ -462,9 +462,10 @@ Extended TMatrix::SolveMatrix(TMatrix& companion) {
     const Extended threshold = Extended(n) * Extended(DBL_EPSILON);
 
     // Elimination with partial pivoting, column by column (Crout's order):
-    // every element is formed by one extended-precision dot product, so it
-    // is rounded once. The unit lower factor and the upper factor replace
-    // the matrix; the companion's rows follow the row exchanges.
+    // every element is formed by extended-precision dot products and stored
+    // once, rather than updated in memory at every step. The unit lower
+    // factor and the upper factor replace the matrix; the companion's rows
+    // follow the row exchanges.
     std::vector<Extended> col(stride);
     Extended sign = 1;
     for (int j = 0; j < n; ++j) {
