@@ -33,12 +33,27 @@ QString TUnitsConverter::DefaultUnitsFilePath() {
     return RootPath(folder::Bin) + QLatin1String(tUnitFile::FileName);
 }
 
+TUnitsConverter& TUnitsConverter::Instance() {
+    static TUnitsConverter* instance = [] {
+        auto* conv = new TUnitsConverter;
+        conv->Load(DefaultUnitsFilePath());
+        return conv;
+    }();
+    return *instance;
+}
+
 bool TUnitsConverter::Load(const QString& path, QString* error) {
-    return UnitFile.LoadFromFile(path, error);
+    const bool ok = UnitFile.LoadFromFile(path, &LoadError);
+    if (ok) LoadError.clear();
+    setError(error, LoadError);
+    return ok;
 }
 
 bool TUnitsConverter::LoadFromText(const QString& text, QString* error) {
-    return UnitFile.LoadFromText(text, error);
+    const bool ok = UnitFile.LoadFromText(text, &LoadError);
+    if (ok) LoadError.clear();
+    setError(error, LoadError);
+    return ok;
 }
 
 QString TUnitsConverter::NumberText(double x) const {

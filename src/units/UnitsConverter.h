@@ -71,6 +71,11 @@ public:
     // Shows the messages of ConvertValue when its error flag asks for it.
     UiHooks* Hooks = nullptr;
 
+    // The program's one converter, loaded from DefaultUnitsFilePath() at
+    // first use; LoadError says why it is disabled when it is.
+    static TUnitsConverter& Instance();
+    QString LoadError;
+
     // Loads "DimUnits.tre"; the converter is enabled only when that succeeded.
     bool Load(const QString& path, QString* error = nullptr);
     bool LoadFromText(const QString& text, QString* error = nullptr);

@@ -347,6 +347,7 @@ TEST(UnitsConverter, DisabledWithoutUnitsFile) {
     QString error;
     EXPECT_FALSE(conv.Load(QStringLiteral("/nonexistent/DimUnits.tre"), &error));
     EXPECT_FALSE(conv.Enabled());
+    EXPECT_EQ(conv.LoadError, QStringLiteral("Cannot find dim. units data file."));
     double v = 1;
     bool flag = false;
     QString message;
