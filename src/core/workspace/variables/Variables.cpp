@@ -1,0 +1,648 @@
+#include "core/workspace/variables/Variables.h"
+
+#include "core/messages/Messages.h"
+#include "core/text/TextHelpers.h"
+#include "core/values/NumberFormats.h"
+#include "core/workspace/RangeSteps.h"
+#include "platform/NumberText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kx {
+
+QString StatusText(TVarStatus status) {
+    static const char* const texts[] = {"Empty", "Value", "Range", "Rule", "Block", "String", "Text"};
+    return status <= vsText ? QString::fromLatin1(texts[status]) : QString();
+}
+
+QString NameTypeText(TNameType type) {
+    static const char* const texts[] = {"Empty", "Valid name", "Block to assign to", "Wrong name"};
+    return type <= ntWrong ? QString::fromLatin1(texts[type]) : QString();
+}
+
+QString FilterNameTyping(const QString& text) {
+    QString out;
+    bool dot = false;
+    for (QChar c : text) {
+        if (out.isEmpty()) {
+            if (c.isLetter()) out += c;
+            continue;
+        }
+        if (c.isLetterOrNumber() || c == QLatin1Char('_')) {
+            out += c;
+        } else if (c == QLatin1Char('.') && !dot) {
+            dot = true;
+            out += c;
+        }
+    }
+    return out;
+}
+
+TPmt::TPmt(TWorkspaceEnv& env, QString frameName)
+    : env_(env)
+    , frameName_(std::move(frameName)) {
+    cbValue.hint = QStringLiteral("| Variable value/expression");
+}
+
+void TPmt::SetName(const QString& name) {
+    eName.SetText(name);
+    ValidateName();
+    changed();
+}
+
+void TPmt::SetValue(const QString& text) {
+    cbValue.SetText(text);
+    ParseValue(cbValue.Text());
+    changed();
+}
+
+void TPmt::changed() {
+    if (busy_ || !onChange) return;
+    busy_ = true;
+    TChangeSender sender;
+    sender.source = TChangeSource::Variable;
+    sender.variable = this;
+    onChange(sender);
+    busy_ = false;
+}
+
+void TPmt::ClearVar() {
+    eName.SetText(QString());
+    cbValue.SetText(QString()); // a marked field keeps its mark
+    DropParamInfo();
+    SetProtect(false);
+    ValidateName();
+    ParseValue(cbValue.Text());
+}
+
+QString TPmt::formatNumber(double x) const {
+    return FormatVarValue(x, env_.opt().numberFormat());
+}
+
+void TPmt::ValidateName() {
+    const QString name = Name();
+    if (name.isEmpty()) {
+        nameType_ = ntEmpty;
+    } else if (env_.host && env_.host->IsDataBoard(name)) {
+        nameType_ = env_.host->IsUserDataBoard(name) ? ntBlock : ntWrong;
+    } else if (IsValidName(name) && !name.endsWith(QLatin1Char('_'))) {
+        nameType_ = ntValid;
+    } else {
+        nameType_ = ntWrong;
+    }
+}
+
+void TPmt::ParseValue(const QString& text) {
+    // The value the result panel shows survives a re-parse of a range.
+    std::optional<double> shown;
+    if (resultVisible_ && value_.isNumeric()) shown = value_.toDouble();
+
+    value_ = Variant::null();
+    range_ = {};
+    units_.clear();
+    scriptText_.clear();
+    status_ = vsEmpty;
+    rawText_ = RemoveMarks(text);
+    const QString trimmed = rawText_.trimmed();
+    if (trimmed.isEmpty()) {
+        cbValue.hint = SetHintPart(0, cbValue.hint, QString());
+        return;
+    }
+    IScriptHostPort* host = env_.host;
+    if (host) host->ExecScript(QStringLiteral("! parse ") + Name());
+
+    // Units: « [units]» at the end, unless the bracket indexes a data board.
+    QString valueText = trimmed;
+    if (host) {
+        const std::vector<TScriptToken> tokens = host->TokenizeScript(trimmed);
+        if (!tokens.empty() && tokens.back().text == QStringLiteral("]")) {
+            for (size_t i = 2; i < tokens.size(); ++i) {
+                if (tokens[i].text != QStringLiteral("[")) continue;
+                if (tokens[i - 1].kind != tkSpace) continue;
+                const TScriptToken& before = tokens[i - 2];
+                if (before.kind == tkBlock || host->IsDataBoard(before.text)) continue;
+                const int open = tokens[i].pos - 1;
+                const int close = tokens.back().pos - 1;
+                valueText = trimmed.left(open).trimmed();
+                units_ = trimmed.mid(open + 1, close - open - 1).trimmed();
+                break;
+            }
+        }
+    }
+
+    if (IsFloatText(valueText)) {
+        if (IsIntText(valueText)) {
+            value_ = Variant(int32_t(parseInteger(valueText).value_or(0)));
+        } else {
+            value_ = Variant(parseDouble(valueText).value_or(std::nan("")));
+        }
+        status_ = vsValue;
+        scriptText_ = valueText;
+        checkType(ValueKindOf(value_));
+    } else if (TRangeSpec r; ParseRange(valueText, r)) {
+        range_ = r;
+        double v = shown.value_or(r.start);
+        if (v < r.start) v = r.start;
+        if (v > r.end) v = r.end;
+        value_ = Variant(v);
+        status_ = vsRange;
+        scriptText_ = shortestFloat(v);
+        auto whole = [](double x) { return std::isfinite(x) && std::floor(x) == x; };
+        bool integral = r.step != 0 && whole(r.start) && whole(r.end) && whole(r.step);
+        checkType(integral ? vkInteger : vkDouble);
+    } else {
+        status_ = vsText;
+        QString script = valueText;
+        if (host) {
+            script = host->TranslateBlocks(script);
+            try {
+                script = host->TranslateFunctions(script);
+            } catch (const EM& e) {
+                // The text stays as typed; the reason is shown in the hint
+                // and again by the engine when it is evaluated.
+                lastError_ = e.message();
+            }
+        }
+        scriptText_ = script;
+    }
+    cbValue.hint = SetHintPart(0, cbValue.hint, scriptText_);
+}
+
+QString TPmt::ValueText() const {
+    switch (status_) {
+    case vsEmpty:
+        return QString();
+    case vsValue: {
+        QString t = formatNumber(value_.isNumeric() ? value_.toDouble() : std::nan(""));
+        if (!units_.isEmpty()) t += QStringLiteral(" [") + units_ + QLatin1Char(']');
+        return t;
+    }
+    case vsRange: {
+        QString t = formatNumber(range_.start) + QStringLiteral("..") + formatNumber(range_.end);
+        if (range_.step != 0) t += QLatin1Char(';') + formatNumber(range_.step);
+        return t;
+    }
+    default:
+        return rawText_;
+    }
+}
+
+void TPmt::Reparse() {
+    requiredType_ = param_.present() ? param_.reqType : vkVoid;
+    QString longHint = QStringLiteral("Variable value/expression");
+    if (param_.present() && !param_.description.isEmpty())
+        longHint += QStringLiteral(" - ") + param_.description;
+    cbValue.hint = SetHintPart(1, cbValue.hint, longHint);
+    ValidateName();
+    ParseValue(cbValue.Text());
+    if (!env_.opt().beginners) cbValue.hint = SetHintPart(2, cbValue.hint, VarReport());
+}
+
+bool TPmt::EvaluatedInMode() const {
+    return calcMode_ == 2 || (calcMode_ == 1 && env_.opt().calcVarInSemi);
+}
+
+void TPmt::redirected(const QString& description) {
+    lastError_ = description;
+    cbValue.hint = HintPart(0, cbValue.hint) + QStringLiteral("| Error: ") + description;
+}
+
+bool TPmt::CalcVar(bool show) {
+    IScriptHostPort* host = env_.host;
+    if (!host) return false;
+    const bool evaluated = EvaluatedInMode();
+    lastError_.clear();
+    auto redirect = [this](const QString& d) { redirected(d); };
+    if (status_ != vsValue && status_ != vsRange) {
+        Variant v;
+        {
+            ErrorRedirectScope scope(*host, evaluated, redirect);
+            host->EvalQuiet(scriptText_, v);
+        }
+        value_ = v;
+        const TValueKind kind = ValueKindOf(v);
+        if (kind == vkVoid)
+            status_ = scriptText_.isEmpty() ? vsEmpty : vsText;
+        else if (kind == vkUnknown || kind == vkVariant)
+            status_ = vsText;
+        else if (kind == vkMatrix || kind == vkVector)
+            status_ = vsBlock;
+        else
+            status_ = vsRule;
+    }
+    if (status_ != vsRange) checkType(ValueKindOf(value_));
+    bool ok = true;
+    if (nameType_ == ntValid || nameType_ == ntBlock) {
+        ErrorRedirectScope scope(*host, evaluated, redirect);
+        if (scriptText_.isEmpty())
+            host->AssignVar(Name(), QStringLiteral("Empty"));
+        else
+            ok = host->AssignVar(Name(), scriptText_);
+        ReadBack(show);
+    } else if (show) {
+        UpdateResult();
+    }
+    if (!env_.opt().beginners) nameHint = SetHintPart(2, nameHint, VarReport());
+    return ok;
+}
+
+bool TPmt::ReadBack(bool show) {
+    bool stored = nameType_ == ntBlock;
+    if (nameType_ == ntValid && env_.host) {
+        Variant v;
+        env_.host->EvalQuiet(Name(), v);
+        switch (ValueKindOf(v)) {
+        case vkDouble:
+        case vkInteger:
+        case vkString:
+        case vkMatrix:
+        case vkVector:
+            value_ = v;
+            stored = true;
+            break;
+        default:
+            break;
+        }
+    }
+    if (show) UpdateResult();
+    return stored;
+}
+
+void TPmt::UpdateResult() {
+    if (status_ == vsText) {
+        resultVisible_ = EvaluatedInMode();
+        resultText_ = QStringLiteral("?");
+        return;
+    }
+    bool visible = status_ == vsRange || status_ == vsRule;
+    if (value_.isString() && rawText_.trimmed() == QLatin1Char('"') + value_.rawString() + QLatin1Char('"'))
+        visible = false;
+    const TValueKind kind = ValueKindOf(value_);
+    if (kind == vkMatrix || kind == vkVector) visible = false;
+    if (value_.isString())
+        resultText_ = value_.rawString();
+    else if (value_.isNumeric())
+        resultText_ = formatNumber(value_.toDouble());
+    else
+        resultText_.clear();
+    resultVisible_ = visible;
+}
+
+void TPmt::checkType(TValueKind kind) {
+    typeOk_ =
+        kind == requiredType_ || (requiredType_ == vkDouble && (kind == vkInteger || status_ == vsRange));
+}
+
+bool TPmt::TypeIndicatorVisible() const {
+    if (requiredType_ < vkDouble) return false;
+    return !(IsEmptyVar() && !protected_);
+}
+
+QString TPmt::TypeIndicatorText() const {
+    return QStringLiteral(" ") + KindLetter(requiredType_);
+}
+
+bool TPmt::IsEmptyVar() const {
+    return RemoveMarks(eName.Text()).trimmed().isEmpty() && RemoveMarks(cbValue.Text()).trimmed().isEmpty();
+}
+
+bool TPmt::IsEvaluated() const {
+    return (nameType_ == ntValid || nameType_ == ntBlock) && status_ >= vsValue && status_ <= vsString;
+}
+
+void TPmt::SetVarValue(const Variant& x) {
+    if (status_ == vsEmpty) status_ = vsValue;
+    if (status_ >= vsRule) return;
+    value_ = x;
+    const double d = x.isNumeric() ? x.toDouble() : std::nan("");
+    if (status_ == vsRange) {
+        scriptText_ = shortestFloat(d);
+        if (env_.host && (nameType_ == ntValid || nameType_ == ntBlock))
+            env_.host->AssignVar(Name(), scriptText_);
+        return;
+    }
+    scriptText_ = shortestFloat(d);
+    const bool wasBusy = busy_;
+    busy_ = true;
+    cbValue.SetText(ValueText());
+    rawText_ = cbValue.PlainText();
+    busy_ = wasBusy;
+    changed();
+}
+
+void TPmt::SetUnits(const QString& units) {
+    units_ = units;
+    cbValue.SetText(ValueText());
+    rawText_ = cbValue.PlainText();
+}
+
+void TPmt::SetProtect(bool on) {
+    protected_ = on;
+    eName.SetReadOnly(on);
+    cbValue.SetReadOnly(on);
+}
+
+void TPmt::SetRequiredType(TValueKind kind) {
+    if (!param_.present()) param_.name = QStringLiteral("Dummy");
+    param_.reqType = kind;
+    requiredType_ = kind;
+    checkType(ValueKindOf(value_));
+    ValidateName();
+}
+
+bool TPmt::ApplyDefaultValue() {
+    if (!param_.present() || param_.defValue.isEmpty()) return false;
+    if (IsFloatText(param_.defValue)) {
+        SetVarValue(Variant(parseDouble(param_.defValue).value_or(0)));
+    } else {
+        SetValue(param_.defValue);
+    }
+    return true;
+}
+
+bool TPmt::ApplyDefaultUnits() {
+    if (param_.defUnits.isEmpty()) return false;
+    SetUnits(param_.defUnits);
+    return true;
+}
+
+QString TPmt::VarReport() const {
+    QStringList lines;
+    lines << QStringLiteral("Var.Name=") + Name();
+    lines << QStringLiteral("Name Type=") + NameTypeText(nameType_);
+    lines << QStringLiteral("Expr.=") + rawText_;
+    lines << QStringLiteral("Units=") + units_;
+    lines << QStringLiteral("For Script=") + scriptText_;
+    if (status_ == vsBlock)
+        lines << QStringLiteral("Value= <block>");
+    else if (value_.isString())
+        lines << QStringLiteral("Value=") + value_.rawString();
+    else if (value_.isNumeric())
+        lines << QStringLiteral("Value=") + formatNumber(value_.toDouble());
+    else
+        lines << QStringLiteral("Value=");
+    if (status_ == vsRange)
+        lines << QStringLiteral("Range=") + formatNumber(range_.start) + QStringLiteral("..") +
+                     formatNumber(range_.end) + QLatin1Char(';') + formatNumber(range_.step);
+    lines << QStringLiteral("Req.Type=") + KindName(requiredType_);
+    lines << QStringLiteral("Status=") + StatusText(status_);
+    lines << QStringLiteral("Evaluated=") +
+                 (IsEvaluated() ? QStringLiteral("True") : QStringLiteral("False"));
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool TPmt::WheelStep(int direction) {
+    if (status_ != vsRange || direction == 0 || !value_.isNumeric()) return false;
+    const std::optional<double> next = RangeWheelStep(range_, value_.toDouble(), direction);
+    if (!next) return false;
+    SetVarValue(Variant(*next));
+    UpdateResult();
+    if (EvaluatedInMode()) changed();
+    return true;
+}
+
+void TPmt::SetCalcMode(int mode) {
+    calcMode_ = mode;
+    if (mode == 0) resultVisible_ = false;
+}
+
+QString TPmt::GetInScript() {
+    if (nameType_ == ntValid) return Name() + QStringLiteral(" = ") + scriptText_;
+    return scriptText_;
+}
+
+void TPmt::SetText(const QString& text) {
+    const QString plain = RemoveMarks(text).trimmed();
+    busy_ = true;
+    if (plain.isEmpty()) {
+        ClearVar();
+    } else {
+        const int eq = plain.indexOf(QLatin1Char('='));
+        QString value = plain;
+        if (eq >= 0) {
+            eName.SetText(plain.left(eq).trimmed());
+            value = plain.mid(eq + 1).trimmed();
+        }
+        ValidateName();
+        cbValue.SetText(value);
+        ParseValue(cbValue.Text());
+    }
+    busy_ = false;
+    changed();
+}
+
+int TPmt::GetSelPos() const {
+    return nameFocused ? -eName.SelPos() : cbValue.SelPos();
+}
+int TPmt::GetSelLen() const {
+    return nameFocused ? -eName.SelLen() : cbValue.SelLen();
+}
+QString TPmt::GetSelText() const {
+    return nameFocused ? eName.SelText() : cbValue.SelText();
+}
+
+void TPmt::SetSelPos(int pos) {
+    if (pos < 0)
+        eName.SetSelPos(-pos);
+    else
+        cbValue.SetSelPos(pos);
+}
+
+void TPmt::SetSelLen(int len) {
+    if (len < 0 || nameFocused)
+        eName.SetSelLen(std::abs(len));
+    else
+        cbValue.SetSelLen(len);
+}
+
+void TPmt::SetSelText(const QString& text) {
+    if (nameFocused) {
+        eName.SetSelText(text);
+        ValidateName();
+    } else {
+        cbValue.SetSelText(text);
+        ParseValue(cbValue.Text());
+    }
+    changed();
+}
+
+void TPmt::SetMarked(bool on, int pos) {
+    cbValue.SetMarked(on);
+    if (on && pos > 0) cbValue.SetSelPos(pos);
+}
+
+// ---------------------------------------------------------------- TVars
+
+TVars::TVars(TWorkspaceEnv& env)
+    : env_(env) {}
+
+TPmt* TVars::Var(int index) const {
+    return index >= 0 && index < Count() ? vars_[size_t(index)].get() : nullptr;
+}
+
+TPmt* TVars::AddVar(const QString& name, const QString& value) {
+    int n = 0;
+    for (; n <= 1000; ++n) {
+        const QString candidate = QStringLiteral("Pmt") + QString::number(n);
+        bool used = std::any_of(vars_.begin(), vars_.end(),
+                                [&](const auto& v) { return v->FrameName() == candidate; }) ||
+                    std::any_of(pending_.begin(), pending_.end(),
+                                [&](const auto& v) { return v->FrameName() == candidate; });
+        if (!used) break;
+    }
+    auto var = std::make_unique<TPmt>(env_, QStringLiteral("Pmt") + QString::number(n));
+    TPmt* p = var.get();
+    p->eName.SetText(name);
+    p->cbValue.SetText(value);
+    p->onChange = [this](const TChangeSender& s) {
+        if (onChange) onChange(s);
+    };
+    vars_.push_back(std::move(var));
+    Renumber();
+    p->SetCalcMode(calcMode_);
+    p->Reparse();
+    return p;
+}
+
+bool TVars::DeleteVar(int index) {
+    TPmt* v = Var(index);
+    if (!v || v->Protected()) return false;
+    auto it = vars_.begin() + index;
+    if (v->Busy()) pending_.push_back(std::move(*it));
+    vars_.erase(it);
+    Renumber();
+    return true;
+}
+
+void TVars::FreePending() {
+    std::erase_if(pending_, [](const auto& v) { return !v->Busy(); });
+}
+
+bool TVars::ClearVars() {
+    for (int i = Count() - 1; i >= 0; --i)
+        if (!vars_[size_t(i)]->Protected()) DeleteVar(i);
+    CalcVars(false);
+    return Count() > 0;
+}
+
+int TVars::IndexOfVar(const QString& name) const {
+    for (int i = 0; i < Count(); ++i)
+        if (vars_[size_t(i)]->Name().compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+int TVars::IndexOf(const TPmt* var) const {
+    for (int i = 0; i < Count(); ++i)
+        if (vars_[size_t(i)].get() == var) return i;
+    return -1;
+}
+
+void TVars::ParseVars() {
+    QStringList names;
+    for (const auto& v : vars_)
+        if (!v->Name().isEmpty()) names << v->Name();
+    if (env_.host) env_.host->SetVariableNames(names);
+    QStringList seen;
+    bool block = false;
+    for (const auto& v : vars_) {
+        v->Reparse();
+        const QString name = v->Name();
+        v->duplicateName = !name.isEmpty() && seen.contains(name, Qt::CaseInsensitive);
+        if (!name.isEmpty()) seen << name;
+        block = block || v->Status() == vsBlock;
+    }
+    if (calcMode_ == 2 && env_.opt().manualArray && block && onManualArray) onManualArray();
+}
+
+bool TVars::CalcVars(bool show) {
+    IScriptHostPort* host = env_.host;
+    if (host) {
+        for (const QString& name : assigned_)
+            if (IndexOfVar(name) < 0) host->AssignVar(name, QStringLiteral("Null"));
+    }
+    bool result = true;
+    for (const auto& v : vars_)
+        if (!v->IsEmptyVar()) result = v->CalcVar(show) && result;
+    assigned_.clear();
+    for (const auto& v : vars_)
+        if (v->NameType() == ntValid) assigned_ << v->Name();
+    lastResult_ = result;
+    return result;
+}
+
+void TVars::SetCalcMode(int mode) {
+    calcMode_ = mode;
+    for (const auto& v : vars_)
+        v->SetCalcMode(mode);
+    if ((mode == 2 || (mode == 1 && env_.opt().calcVarInSemi)) && onChange) {
+        TChangeSender s;
+        s.source = TChangeSource::Variable;
+        s.variable = Var(0);
+        onChange(s);
+    }
+}
+
+int TVars::effectivePiles() const {
+    if (autoPiles_ && gridWidth_ > 0) {
+        int p = int(std::trunc(double(gridWidth_) / varWidth_ + 0.25));
+        return std::clamp(std::max(1, p), 1, 5);
+    }
+    int p = chosenPiles_;
+    while (p > 1 && gridWidth_ > 0 && gridWidth_ / p < MinVarWidth)
+        --p;
+    return p;
+}
+
+void TVars::ArrangeVars() {
+    FreePending();
+    piles_ = effectivePiles();
+    const int k = int(std::count_if(vars_.begin(), vars_.end(),
+                                    [](const auto& v) { return !v->IsEmptyVar() || v->Protected(); }));
+    const int wanted = (k + 1 + piles_ - 1) / piles_ * piles_;
+    for (int step = 0; step < 100 && Count() != wanted; ++step) {
+        if (Count() < wanted) {
+            AddVar(QString(), QString());
+        } else {
+            if (env_.opt().incrsVars && piles_ == lastArrangedPiles_) break;
+            const TPmt* last = vars_.back().get();
+            if (!last->IsEmptyVar() || last->Protected() || last->Busy()) break;
+            vars_.pop_back();
+        }
+    }
+    lastArrangedPiles_ = piles_;
+    Renumber();
+}
+
+void TVars::SetPiles(int piles) {
+    chosenPiles_ = std::clamp(piles, 1, 5);
+    ArrangeVars();
+}
+
+void TVars::SetAutoPiles(bool on) {
+    autoPiles_ = on;
+    ArrangeVars();
+}
+
+void TVars::SetVarWidth(int width) {
+    varWidth_ = std::clamp(width, MinVarWidth, MaxVarWidth);
+}
+
+void TVars::SetGridWidth(int width) {
+    gridWidth_ = std::max(0, width);
+}
+
+int TVars::Rows() const {
+    return (Count() + piles_ - 1) / piles_;
+}
+
+void TVars::Renumber() {
+    std::stable_partition(vars_.begin(), vars_.end(), [](const auto& v) { return !v->IsEmptyVar(); });
+    for (int i = 0; i < Count(); ++i) {
+        vars_[size_t(i)]->SetTag(i + 1);
+        if (DiagnosticsMode())
+            vars_[size_t(i)]->nameHint = QStringLiteral("ActIdx=") + QString::number(i + 1);
+    }
+}
+
+} // namespace kx

@@ -1,0 +1,212 @@
+#pragma once
+// The workspace's variables: one variable (TPmt) with its name, value text,
+// parsed state and current value, and the grid of variables (TVars) that
+// keeps one free row and assigns all of them in the script engine.
+
+#include "core/values/Range.h"
+#include "core/values/ValueKind.h"
+#include "core/workspace/CalcItem.h"
+#include "core/workspace/WorkspaceEnv.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace kx {
+
+enum TVarStatus : uint8_t { vsEmpty, vsValue, vsRange, vsRule, vsBlock, vsString, vsText };
+enum TNameType : uint8_t { ntEmpty, ntValid, ntBlock, ntWrong };
+
+QString StatusText(TVarStatus status);
+QString NameTypeText(TNameType type);
+
+// Drops what cannot be typed into a name: the first character must be a
+// letter; later ones letters, digits, "_" and one ".".
+QString FilterNameTyping(const QString& text);
+
+class TPmt : public ICalcItem {
+public:
+    static constexpr int GreenColor = 4755712;
+
+    TPmt(TWorkspaceEnv& env, QString frameName);
+
+    const QString& FrameName() const { return frameName_; }
+
+    // The fields. Edits through these setters behave as typing: the name is
+    // re-validated or the value re-parsed by the workspace through the change callback.
+    TTextField eName;
+    TSComboBox cbValue;
+    QString Name() const { return eName.PlainText().trimmed(); }
+    void SetName(const QString& name);
+    void SetValue(const QString& text);
+
+    void ClearVar();
+    void ParseValue(const QString& text);
+    QString ValueText() const;
+    void Reparse();
+    bool CalcVar(bool show);
+    bool ReadBack(bool show);
+    bool IsEmptyVar() const;
+    bool IsEvaluated() const;
+    // The mode evaluates variables: automatic, or semiautomatic with "CalcVarInSemi".
+    bool EvaluatedInMode() const;
+    void SetVarValue(const Variant& x);
+    void SetUnits(const QString& units);
+    void SetProtect(bool on);
+    void SetRequiredType(TValueKind kind);
+    QString VarReport() const;
+    // The mouse wheel over a range's result panel: +1 up, −1 down. True when
+    // the value moved (it never leaves the range).
+    bool WheelStep(int direction);
+    // The result panel's state from the status and value.
+    void UpdateResult();
+    void ValidateName();
+    void SetCalcMode(int mode);
+    void SetParamInfo(const TParamInfo& info) { param_ = info; }
+    void DropParamInfo() {
+        param_ = {};
+        requiredType_ = vkVoid;
+    }
+    // The default value menu item: sets the description's default.
+    bool ApplyDefaultValue();
+    bool ApplyDefaultUnits();
+
+    TVarStatus Status() const { return status_; }
+    TNameType NameType() const { return nameType_; }
+    const Variant& Value() const { return value_; }
+    const TRangeSpec& Range() const { return range_; }
+    const QString& RawText() const { return rawText_; }
+    const QString& Units() const { return units_; }
+    const QString& ScriptText() const { return scriptText_; }
+    TValueKind RequiredType() const { return requiredType_; }
+    const TParamInfo& ParamInfo() const { return param_; }
+    bool Protected() const { return protected_; }
+    bool Busy() const { return busy_; }
+    int CalcMode() const { return calcMode_; }
+    int Tag() const { return tag_; }
+    void SetTag(int tag) { tag_ = tag; }
+
+    // Type indicator: shown for required types from double on; green when the kind fits.
+    bool TypeIndicatorVisible() const;
+    bool TypeIndicatorOk() const { return typeOk_; }
+    QString TypeIndicatorText() const;
+    // Result panel.
+    bool ResultVisible() const { return resultVisible_; }
+    const QString& ResultText() const { return resultText_; }
+    // A name equal to an earlier variable's (set by the grid).
+    bool duplicateName = false;
+    // The last error redirected while this variable was evaluated.
+    const QString& LastError() const { return lastError_; }
+    QString nameHint;
+
+    ChangeCallback onChange;
+
+    // ICalcItem
+    QString GetName() const override { return Name(); }
+    QString GetText() const override { return cbValue.PlainText(); }
+    QString GetInScript() override;
+    Variant GetResult() const override { return value_; }
+    void SetText(const QString& text) override;
+    void UpdateValue() override { ReadBack(true); }
+    int GetSelPos() const override;
+    void SetSelPos(int pos) override;
+    int GetSelLen() const override;
+    void SetSelLen(int len) override;
+    QString GetSelText() const override;
+    void SetSelText(const QString& text) override;
+    bool GetMarked() const override { return cbValue.Marked(); }
+    void SetMarked(bool on, int pos = 0) override;
+    // Selection operations go to the name field while it has the focus.
+    bool nameFocused = false;
+
+private:
+    void checkType(TValueKind kind);
+    void changed();
+    void redirected(const QString& description);
+    QString formatNumber(double x) const;
+
+    TWorkspaceEnv& env_;
+    QString frameName_;
+    QString rawText_, units_, scriptText_;
+    Variant value_ = Variant::null();
+    TRangeSpec range_;
+    TVarStatus status_ = vsEmpty;
+    TNameType nameType_ = ntEmpty;
+    TValueKind requiredType_ = vkVoid;
+    TParamInfo param_;
+    bool protected_ = false;
+    bool busy_ = false;
+    int calcMode_ = 2;
+    int tag_ = 0;
+    bool typeOk_ = false;
+    bool resultVisible_ = false;
+    QString resultText_;
+    QString lastError_;
+};
+
+class TVars {
+public:
+    static constexpr int MinVarWidth = 150;
+    static constexpr int MaxVarWidth = 500;
+    static constexpr int DefaultRowHeight = 37;
+
+    explicit TVars(TWorkspaceEnv& env);
+
+    int Count() const { return int(vars_.size()); }
+    TPmt* Var(int index) const;
+    TPmt* AddVar(const QString& name, const QString& value);
+    bool DeleteVar(int index);
+    bool ClearVars();
+    int IndexOfVar(const QString& name) const;
+    int IndexOf(const TPmt* var) const;
+    void ParseVars();
+    bool CalcVars(bool show);
+    void SetCalcMode(int mode);
+    int CalcMode() const { return calcMode_; }
+
+    // Keeps exactly one free row; counts rows and piles (the widget places them).
+    void ArrangeVars();
+    void SetPiles(int piles);
+    void SetAutoPiles(bool on);
+    void SetVarWidth(int width);
+    // The grid's width in pixels (0: unknown, no limit on the piles).
+    void SetGridWidth(int width);
+    int Piles() const { return piles_; }
+    int ChosenPiles() const { return chosenPiles_; }
+    bool AutoPiles() const { return autoPiles_; }
+    int VarWidth() const { return varWidth_; }
+    int Rows() const;
+    int PileOf(int index) const { return index % piles_; }
+    int RowOf(int index) const { return index / piles_; }
+    bool NonEqualPiles() const { return Count() % piles_ != 0; }
+    int GridHeight(int rowHeight = DefaultRowHeight) const { return Rows() * rowHeight + 4; }
+    void Renumber();
+    // Frees the variables whose deletion waited until they were no longer busy.
+    void FreePending();
+
+    const QStringList& AssignedNames() const { return assigned_; }
+    bool LastResult() const { return lastResult_; }
+
+    ChangeCallback onChange;
+    // Asks the main window to switch to manual mode (a block in automatic mode with "ManualArray").
+    std::function<void()> onManualArray;
+
+private:
+    int effectivePiles() const;
+
+    TWorkspaceEnv& env_;
+    std::vector<std::unique_ptr<TPmt>> vars_;
+    std::vector<std::unique_ptr<TPmt>> pending_;
+    int piles_ = 2;
+    int chosenPiles_ = 2;
+    int lastArrangedPiles_ = 2;
+    bool autoPiles_ = true;
+    int varWidth_ = 274;
+    int gridWidth_ = 0;
+    int calcMode_ = 2;
+    QStringList assigned_;
+    bool lastResult_ = true;
+};
+
+} // namespace kx
