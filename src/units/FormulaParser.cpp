@@ -304,6 +304,7 @@ void TCustomParser::SetExpression(const std::string& text) {
     try {
         compile(text);
     } catch (const EMathParserError& error) {
+        m_expression.clear();
         m_nodes.clear();
         m_cells.clear();
         m_single = nullptr;

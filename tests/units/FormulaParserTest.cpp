@@ -150,6 +150,10 @@ TEST(FormulaParser, ErrorClassesDeriveFromTheFamily) {
     EXPECT_THROW(p.SetExpression("X^Y^2"), EMathParserError);
     EXPECT_TRUE(p.ParseError());
     EXPECT_EQ(p.Value(), 0);
+    EXPECT_EQ(p.Expression(), ""); // left without an expression
+    p.SetExpression("x+1");
+    EXPECT_EQ(p.Expression(), "x+1");
+    EXPECT_FALSE(p.ParseError());
 }
 
 TEST(FormulaParser, PowerCodes) {
