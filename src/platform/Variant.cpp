@@ -14,12 +14,14 @@ namespace kx {
 namespace {
 
 struct StringBox final : RefCounted {
-    explicit StringBox(QString s) : text(std::move(s)) {}
+    explicit StringBox(QString s)
+        : text(std::move(s)) {}
     QString text;
 };
 
 struct ArrayBox final : RefCounted {
-    explicit ArrayBox(VariantArray a) : array(std::move(a)) {}
+    explicit ArrayBox(VariantArray a)
+        : array(std::move(a)) {}
     VariantArray array;
 };
 
@@ -28,7 +30,9 @@ const QString& emptyString() {
     return empty;
 }
 
-[[noreturn]] void raise(int number) { throw ScriptError(number); }
+[[noreturn]] void raise(int number) {
+    throw ScriptError(number);
+}
 
 // Parses a numeric text as the language reads it: blanks around, an optional
 // sign, decimal digits with fraction and exponent, or «&H»/«&O» integers.
@@ -48,7 +52,9 @@ std::optional<double> numberFromText(const QString& text) {
     return parseDouble(t);
 }
 
-double roundHalfEven(double x) { return std::nearbyint(x); }
+double roundHalfEven(double x) {
+    return std::nearbyint(x);
+}
 
 // «m/d/yyyy», «h:mm:ss AM», or both, as the language shows a date.
 QString dateText(double oleDate) {
@@ -78,7 +84,8 @@ QString currencyText(int64_t scaled) {
     uint64_t fraction = magnitude % 10000;
     if (fraction) {
         QString digits = QString::number(fraction).rightJustified(4, QLatin1Char('0'));
-        while (digits.endsWith(QLatin1Char('0'))) digits.chop(1);
+        while (digits.endsWith(QLatin1Char('0')))
+            digits.chop(1);
         out += QLatin1Char('.') + digits;
     }
     return negative ? QLatin1Char('-') + out : out;
@@ -86,21 +93,26 @@ QString currencyText(int64_t scaled) {
 
 } // namespace
 
-Variant::Variant(const QString& s) : type_(VarType::String) {
+Variant::Variant(const QString& s)
+    : type_(VarType::String) {
     u_.ptr = new StringBox(s);
     u_.ptr->addRef();
 }
-Variant::Variant(QString&& s) : type_(VarType::String) {
+Variant::Variant(QString&& s)
+    : type_(VarType::String) {
     u_.ptr = new StringBox(std::move(s));
     u_.ptr->addRef();
 }
-Variant::Variant(const char* utf8) : Variant(QString::fromUtf8(utf8)) {}
-Variant::Variant(Ref<IDispatchObject> object) : type_(VarType::Object) {
+Variant::Variant(const char* utf8)
+    : Variant(QString::fromUtf8(utf8)) {}
+Variant::Variant(Ref<IDispatchObject> object)
+    : type_(VarType::Object) {
     u_.i64 = 0;
     u_.ptr = object.get();
     if (u_.ptr) u_.ptr->addRef();
 }
-Variant::Variant(VariantArray array) : type_(VarType::Array) {
+Variant::Variant(VariantArray array)
+    : type_(VarType::Array) {
     u_.ptr = new ArrayBox(std::move(array));
     u_.ptr->addRef();
 }
@@ -153,8 +165,14 @@ Variant Variant::nothing() noexcept {
     return v;
 }
 
-Variant::Variant(const Variant& o) noexcept : type_(o.type_), u_(o.u_) { retainPayload(); }
-Variant::Variant(Variant&& o) noexcept : type_(o.type_), u_(o.u_) {
+Variant::Variant(const Variant& o) noexcept
+    : type_(o.type_)
+    , u_(o.u_) {
+    retainPayload();
+}
+Variant::Variant(Variant&& o) noexcept
+    : type_(o.type_)
+    , u_(o.u_) {
     o.type_ = VarType::Empty;
     o.u_.i64 = 0;
 }
@@ -177,7 +195,9 @@ Variant& Variant::operator=(Variant&& o) noexcept {
     }
     return *this;
 }
-Variant::~Variant() { releasePayload(); }
+Variant::~Variant() {
+    releasePayload();
+}
 
 void Variant::retainPayload() const noexcept {
     if (holdsPointer() && u_.ptr) u_.ptr->addRef();
@@ -216,7 +236,9 @@ bool Variant::isOrdinal() const noexcept {
 const QString& Variant::rawString() const noexcept {
     return type_ == VarType::String ? static_cast<StringBox*>(u_.ptr)->text : emptyString();
 }
-const VariantArray& Variant::rawArray() const noexcept { return static_cast<ArrayBox*>(u_.ptr)->array; }
+const VariantArray& Variant::rawArray() const noexcept {
+    return static_cast<ArrayBox*>(u_.ptr)->array;
+}
 IDispatchObject* Variant::rawObject() const noexcept {
     return type_ == VarType::Object ? static_cast<IDispatchObject*>(u_.ptr) : nullptr;
 }
@@ -243,7 +265,7 @@ Variant Variant::defaultValue() const {
     return value;
 }
 
-double Variant::toDouble() const {
+double Variant::toDoubleSlow() const {
     switch (type_) {
     case VarType::Empty:
         return 0;
@@ -394,19 +416,32 @@ bool Variant::identical(const Variant& o) const noexcept {
 
 QString typeName(const Variant& v) {
     switch (v.type()) {
-    case VarType::Empty: return QStringLiteral("Empty");
-    case VarType::Null: return QStringLiteral("Null");
-    case VarType::Integer: return QStringLiteral("Integer");
-    case VarType::Long: return QStringLiteral("Long");
-    case VarType::Single: return QStringLiteral("Single");
-    case VarType::Double: return QStringLiteral("Double");
-    case VarType::Currency: return QStringLiteral("Currency");
-    case VarType::Date: return QStringLiteral("Date");
-    case VarType::String: return QStringLiteral("String");
-    case VarType::Boolean: return QStringLiteral("Boolean");
-    case VarType::Byte: return QStringLiteral("Byte");
-    case VarType::Error: return QStringLiteral("Error");
-    case VarType::Array: return QStringLiteral("Variant()");
+    case VarType::Empty:
+        return QStringLiteral("Empty");
+    case VarType::Null:
+        return QStringLiteral("Null");
+    case VarType::Integer:
+        return QStringLiteral("Integer");
+    case VarType::Long:
+        return QStringLiteral("Long");
+    case VarType::Single:
+        return QStringLiteral("Single");
+    case VarType::Double:
+        return QStringLiteral("Double");
+    case VarType::Currency:
+        return QStringLiteral("Currency");
+    case VarType::Date:
+        return QStringLiteral("Date");
+    case VarType::String:
+        return QStringLiteral("String");
+    case VarType::Boolean:
+        return QStringLiteral("Boolean");
+    case VarType::Byte:
+        return QStringLiteral("Byte");
+    case VarType::Error:
+        return QStringLiteral("Error");
+    case VarType::Array:
+        return QStringLiteral("Variant()");
     case VarType::Object:
         return v.rawObject() ? v.rawObject()->className() : QStringLiteral("Nothing");
     }

@@ -40,10 +40,24 @@ enum class VarType : uint16_t {
 // of Null. Conversions from an object go through its default member.
 class Variant {
 public:
-    Variant() noexcept : type_(VarType::Empty) { u_.i64 = 0; }
-    Variant(bool b) noexcept : type_(VarType::Boolean) { u_.i64 = 0; u_.b = b; }
-    Variant(int32_t i) noexcept : type_(VarType::Long) { u_.i64 = 0; u_.i32 = i; }
-    Variant(double d) noexcept : type_(VarType::Double) { u_.d = d; }
+    Variant() noexcept
+        : type_(VarType::Empty) {
+        u_.i64 = 0;
+    }
+    Variant(bool b) noexcept
+        : type_(VarType::Boolean) {
+        u_.i64 = 0;
+        u_.b = b;
+    }
+    Variant(int32_t i) noexcept
+        : type_(VarType::Long) {
+        u_.i64 = 0;
+        u_.i32 = i;
+    }
+    Variant(double d) noexcept
+        : type_(VarType::Double) {
+        u_.d = d;
+    }
     Variant(const QString& s);
     Variant(QString&& s);
     Variant(const char* utf8);
@@ -95,7 +109,13 @@ public:
     VariantArray& mutableArray();
 
     // Conversions with the language's rules.
-    double toDouble() const;
+    double toDouble() const {
+        // Numbers convert inline; everything else takes the general path.
+        if (type_ == VarType::Double) return u_.d;
+        if (type_ == VarType::Long) return u_.i32;
+        if (type_ == VarType::Integer) return u_.i16;
+        return toDoubleSlow();
+    }
     int32_t toLong() const;    // rounds halves to even; 6 Overflow outside 32 bits
     int16_t toInteger() const; // rounds halves to even; 6 Overflow outside 16 bits
     bool toBool() const;
@@ -110,6 +130,7 @@ public:
     bool identical(const Variant& o) const noexcept;
 
 private:
+    double toDoubleSlow() const;
     void releasePayload() noexcept;
     void retainPayload() const noexcept;
     bool holdsPointer() const noexcept {

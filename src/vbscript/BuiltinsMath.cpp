@@ -8,6 +8,10 @@ namespace kx::vbs {
 
 namespace {
 
+inline double settle(double r) {
+    return settleAvx(r);
+}
+
 // The numeric argument of a function that fails on Null.
 double arg(const Variant& v) {
     const Variant x = valueOf(v);
@@ -85,27 +89,27 @@ Variant fSgn(Runtime&, Variant* a, int) {
 }
 
 Variant fAtn(Runtime&, Variant* a, int) {
-    return Variant(std::atan(arg(a[0])));
+    return Variant(settle(std::atan(arg(a[0]))));
 }
 Variant fCos(Runtime&, Variant* a, int) {
-    return Variant(std::cos(arg(a[0])));
+    return Variant(settle(std::cos(arg(a[0]))));
 }
 Variant fSin(Runtime&, Variant* a, int) {
-    if (a[0].type() == VarType::Double) return Variant(std::sin(a[0].rawDouble()));
-    return Variant(std::sin(arg(a[0])));
+    if (a[0].type() == VarType::Double) return Variant(settle(std::sin(a[0].rawDouble())));
+    return Variant(settle(std::sin(arg(a[0]))));
 }
 Variant fTan(Runtime&, Variant* a, int) {
-    return Variant(std::tan(arg(a[0])));
+    return Variant(settle(std::tan(arg(a[0]))));
 }
 Variant fExp(Runtime&, Variant* a, int) {
-    const double r = std::exp(arg(a[0]));
+    const double r = settle(std::exp(arg(a[0])));
     if (!std::isfinite(r)) throw ScriptError(err::Overflow);
     return Variant(r);
 }
 Variant fLog(Runtime&, Variant* a, int) {
     const double x = arg(a[0]);
     if (!(x > 0)) invalidCall();
-    return Variant(std::log(x));
+    return Variant(settle(std::log(x)));
 }
 Variant fSqr(Runtime&, Variant* a, int) {
     const double x = arg(a[0]);

@@ -11,10 +11,6 @@ namespace kx::vbs {
 
 namespace {
 
-bool isNull(const Variant& v) {
-    return v.isNull();
-}
-
 int32_t count(const Variant& v) {
     const Variant x = valueOf(v);
     if (x.isNull()) throw ScriptError(err::InvalidUseOfNull);

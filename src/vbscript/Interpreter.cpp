@@ -52,6 +52,18 @@ Variant indexArray(const Variant& arrayValue, Variant* idx, int n) {
 }
 
 Variant callBuiltin(Ctx& c, const Builtin& b, std::vector<ExprPtr>& args, const QString& name) {
+    if (args.size() == 1 && b.minArgs <= 1 && (b.maxArgs < 0 || b.maxArgs >= 1)) {
+        // One argument: the common case of math functions, without the buffer.
+        Variant one = args[0]->eval(c);
+        Ctx* saved = c.rt->currentCtx;
+        c.rt->currentCtx = &c;
+        struct Restore {
+            Runtime* rt;
+            Ctx* saved;
+            ~Restore() { rt->currentCtx = saved; }
+        } restore{c.rt, saved};
+        return b.fn(*c.rt, &one, 1);
+    }
     ArgValues a(c, args);
     int n = a.count;
     // Missing trailing arguments count as not given.

@@ -131,10 +131,6 @@ Variant arith(AOp op, const Variant& a0, const Variant& b0) {
     return Variant(r);
 }
 
-bool isBoolOrNull(const Variant& v) {
-    return v.type() == VarType::Boolean;
-}
-
 // Operands of the bitwise operators: Integer or Long values, and whether the
 // result is Boolean (both Boolean) or Integer.
 struct BitOperands {
@@ -153,17 +149,16 @@ BitOperands bits(const Variant& a, const Variant& b) {
                        a.type() != VarType::String && b.type() != VarType::String;
     o.kind = small ? ((ka == NK::Byte && kb == NK::Byte) ? NK::Byte : NK::Integer) : NK::Long;
     auto conv = [](const Variant& v) -> int64_t {
-        if (v.isString()) return v.toBool() ? -1 : (Variant(v.rawString()).toLong());
+        if (v.isString()) {
+            const QString t = v.rawString().trimmed();
+            if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return -1;
+            if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return 0;
+            return v.toLong();
+        }
         return integral(v);
     };
-    o.x = a.isString() ? (a.rawString().trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0
-                              ? -1
-                              : a.toLong())
-                       : conv(a);
-    o.y = b.isString() ? (b.rawString().trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0
-                              ? -1
-                              : b.toLong())
-                       : conv(b);
+    o.x = conv(a);
+    o.y = conv(b);
     return o;
 }
 
@@ -183,24 +178,47 @@ int truth(const Variant& v) {
 
 } // namespace
 
+#if defined(__x86_64__) && defined(__GNUC__)
+namespace {
+__attribute__((target("avx"))) void clearUpperAvx() {
+    __builtin_ia32_vzeroupper();
+}
+const bool haveAvx = __builtin_cpu_supports("avx");
+} // namespace
+double settleAvx(double r) {
+    if (haveAvx) clearUpperAvx();
+    return r;
+}
+#else
+double settleAvx(double r) {
+    return r;
+}
+#endif
+
 double checkedDouble(double d) {
     if (!std::isfinite(d)) fail(err::Overflow);
     return d;
 }
 
+namespace {
+// Double with Double, Long or Integer: the common case of numeric code.
+inline bool doubleMix(const Variant& a, const Variant& b) {
+    const VarType ta = a.type(), tb = b.type();
+    auto ok = [](VarType t) { return t == VarType::Double || t == VarType::Long || t == VarType::Integer; };
+    return (ta == VarType::Double || tb == VarType::Double) && ok(ta) && ok(tb);
+}
+} // namespace
+
 Variant opAdd(const Variant& a, const Variant& b) {
-    if (a.type() == VarType::Double && b.type() == VarType::Double)
-        return Variant(checkedDouble(a.rawDouble() + b.rawDouble()));
+    if (doubleMix(a, b)) return Variant(checkedDouble(a.toDouble() + b.toDouble()));
     return arith(AOp::Add, a, b);
 }
 Variant opSub(const Variant& a, const Variant& b) {
-    if (a.type() == VarType::Double && b.type() == VarType::Double)
-        return Variant(checkedDouble(a.rawDouble() - b.rawDouble()));
+    if (doubleMix(a, b)) return Variant(checkedDouble(a.toDouble() - b.toDouble()));
     return arith(AOp::Sub, a, b);
 }
 Variant opMul(const Variant& a, const Variant& b) {
-    if (a.type() == VarType::Double && b.type() == VarType::Double)
-        return Variant(checkedDouble(a.rawDouble() * b.rawDouble()));
+    if (doubleMix(a, b)) return Variant(checkedDouble(a.toDouble() * b.toDouble()));
     return arith(AOp::Mul, a, b);
 }
 
@@ -248,7 +266,7 @@ Variant opPow(const Variant& a0, const Variant& b0) {
     if (a.isNull() || b.isNull()) return Variant::null();
     const double x = a.toDouble(), y = b.toDouble();
     if (x == 0 && y < 0) fail(err::DivisionByZero);
-    const double r = std::pow(x, y);
+    const double r = settleAvx(std::pow(x, y));
     if (std::isnan(r)) fail(err::InvalidCall);
     return Variant(checkedDouble(r));
 }

@@ -35,6 +35,11 @@ inline Variant valueOf(const Variant& v) {
     return v.isObject() ? v.defaultValue() : v;
 }
 
+// A result of libm, after clearing the upper halves of the AVX registers its
+// vector code may leave dirty (else the next SSE instruction stalls for dozens
+// of cycles on many x86 processors).
+double settleAvx(double r);
+
 // A finite double result, or error 6 "Overflow".
 double checkedDouble(double d);
 

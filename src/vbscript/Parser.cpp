@@ -870,7 +870,7 @@ private:
         return s;
     }
 
-    StmtPtr exitStatement(SrcPos pos) {
+    StmtPtr exitStatement(SrcPos) {
         next();
         Flow flow = Flow::Normal;
         if (kw("do")) {
