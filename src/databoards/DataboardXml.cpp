@@ -406,7 +406,8 @@ TBrdInfo BrdInfoOf(const TXMLDataboardType& board, const QString& fileName) {
     const QString classid = board.registration.classid.trimmed();
     if (!classid.isEmpty()) {
         info.Classid = QUuid::fromString(classid);
-        if (info.Classid.isNull() && classid != QUuid().toString())
+        static const QRegularExpression notZero(QStringLiteral("[^0{}-]"));
+        if (info.Classid.isNull() && classid.contains(notZero))
             throw EDataboard(QStringLiteral("Invalid classid - ") + board.registration.classid);
     }
     info.Created = DataboardDate(board.registration.Created);

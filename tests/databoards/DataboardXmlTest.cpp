@@ -273,8 +273,15 @@ TEST(DataboardXml, DescriptiveRecordRoundTrip) {
     EXPECT_EQ(b.registration.Created, QStringLiteral("31/12/2020"));
     EXPECT_EQ(BrdInfoOf(roundTrip(b), "/x/Gases.dbd"), info);
 
-    b.registration.classid = QStringLiteral("{not-a-guid}");
-    EXPECT_THROW(BrdInfoOf(b, "Gases.dbd"), EDataboard);
+    // Without braces, and the null id, are classids too; anything else is not.
+    b.registration.classid = QStringLiteral("89abcdef-0123-4567-89ab-cdef01234567");
+    EXPECT_EQ(BrdInfoOf(b, "Gases.dbd").Classid, info.Classid);
+    b.registration.classid = QStringLiteral("00000000-0000-0000-0000-000000000000");
+    EXPECT_TRUE(BrdInfoOf(b, "Gases.dbd").Classid.isNull());
+    for (const char* bad : {"{not-a-guid}", "{89ABCDEF-0123-4567-89AB-CDEF0123456}", "zero"}) {
+        b.registration.classid = QString::fromLatin1(bad);
+        EXPECT_THROW(BrdInfoOf(b, "Gases.dbd"), EDataboard) << bad;
+    }
 }
 
 TEST(DataboardXml, SaveKeepsTheOldVersionAsBackup) {
