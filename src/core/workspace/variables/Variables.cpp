@@ -546,11 +546,12 @@ void TVars::ParseVars() {
     QStringList seen;
     bool block = false;
     for (const auto& v : vars_) {
+        // The status of the last calculation: parsing alone never finds a block.
+        block = block || v->Status() == vsBlock;
         v->Reparse();
         const QString name = v->Name();
         v->duplicateName = !name.isEmpty() && seen.contains(name, Qt::CaseInsensitive);
         if (!name.isEmpty()) seen << name;
-        block = block || v->Status() == vsBlock;
     }
     if (calcMode_ == 2 && env_.opt().manualArray && block && onManualArray) onManualArray();
 }

@@ -1,0 +1,147 @@
+#pragma once
+// The calculator workspace: the variables above the expressions, the view
+// and calculation modes, the lock, the active item, the analysis that creates
+// the variables an expression needs, and the script object Calc_.
+
+#include "core/workspace/expressions/Expressions.h"
+#include "core/workspace/variables/Variables.h"
+
+#include <QDateTime>
+#include <QUuid>
+
+namespace kx {
+
+enum TCalcViewMode : uint8_t { cvExpression = 0, cvReduced = 1, cvProgram = 2 };
+
+// Reading and writing projects (the project file's code answers this).
+class IProjectStore {
+public:
+    virtual ~IProjectStore() = default;
+    virtual QString GetXML() = 0;
+    virtual bool SetXML(const QString& text) = 0;
+    virtual bool OpenXML(const QString& fileName) = 0;
+    virtual bool SaveXML(const QString& fileName) = 0;
+    virtual bool CloseProject(int changed) = 0;
+    // Whether two project texts are the same project.
+    virtual bool SameProject(const QString& a, const QString& b) = 0;
+};
+
+struct TProjectProperties {
+    QString fileName, memo, keywords, author, hyperlink;
+    QUuid id;
+    QDateTime created, modified;
+};
+
+class TCalcSpot : public IScriptObject {
+public:
+    explicit TCalcSpot(TWorkspaceEnv& env);
+    ~TCalcSpot() override;
+    TCalcSpot(const TCalcSpot&) = delete;
+    TCalcSpot& operator=(const TCalcSpot&) = delete;
+
+    TVars Vars;
+    TExprs Exprs;
+    TProjectProperties project;
+    IProjectStore* store = nullptr;
+
+    // Calc_'s methods.
+    void Init();
+    bool Evaluate();
+    bool EvalNext();
+    void Parse();
+    bool Analyze(bool fillIn, bool showErrors);
+    int CalcViewMode() const { return viewMode_; }
+    int CalcAutoMode() const { return calcMode_; }
+    bool SetLock(const QString& pinCode);
+    bool BlankError(int nr);
+    QString GetBuffer() const { return buffer_; }
+    bool SetBuffer(const QString& text) {
+        buffer_ = text;
+        return true;
+    }
+    int GetActive() const { return active_; }
+    void SendString(const QString& text);
+    int LowCalcItems() const { return -Exprs.Count(); }
+    int HighCalcItems() const { return Vars.Count(); }
+    QString GetCalcName(int idx);
+    QString GetCalcExpr(int idx);
+    QString GetCalcInScript(int idx);
+    Variant GetCalcResult(int idx);
+    QString GetCalcResultType(int idx);
+    void SetCalcField(int idx, const QString& text);
+    void SetRangeValue(int idx, double value);
+    void UpdateVarValue(int idx);
+    bool ClearAll();
+    bool IsEmpty() const;
+    bool IsChanged();
+    QString ProjectName(bool asFilename) const;
+    void SetFilename(const QString& fileName);
+    void StackIt();
+    void UpdateContent();
+    void UpdateVis();
+    int MinHeight() const;
+    static int Version();
+    ICalcItem* ActiveItem();
+    void OnChangeAnything(const TChangeSender& sender);
+    // The keyboard focus comes back into the workspace (unmarks) or leaves it (marks).
+    void FrameEnter();
+    void FrameExit();
+
+    // For the main window and others.
+    void SetViewMode(int mode);
+    void SetCalcModeAll(int mode);
+    void SetLocked(bool on);
+    bool Locked() const { return locked_; }
+    void ActivateItem(int idx);
+    ICalcItem* ItemAt(int idx) const;
+    bool Success() const { return success_; }
+    bool loading = false;
+
+    // Main-window callbacks.
+    std::function<void()> onFileNameChanged;
+    std::function<void()> onResized;
+    // Asked by Analyze to leave the Reduced view; without it the workspace switches itself.
+    std::function<void()> onExpressionView;
+
+    // IScriptObject
+    QString ObjName() const override { return QStringLiteral("Calc_"); }
+    Ref<IDispatchObject> ObjDispatch() override;
+    QString ObjMethods() const override;
+    QString ObjDescription() const override {
+        return QStringLiteral("Internal pressentation of the expr. calculator");
+    }
+
+private:
+    int normalized(int idx) const;
+    void firstResultFails();
+
+    TWorkspaceEnv& env_;
+    int viewMode_ = cvExpression;
+    int calcMode_ = 2;
+    bool locked_ = false;
+    QString pin_;
+    bool success_ = false;
+    int active_ = -1;
+    QString buffer_;
+    bool inChange_ = false;
+    Ref<IDispatchObject> dispatch_;
+};
+
+// Holds the workspace's lock for a module's run and gives it back however the
+// run ends, so an error cannot leave the workspace locked.
+class TCalcLock {
+public:
+    TCalcLock(TCalcSpot& spot, QString pin);
+    ~TCalcLock();
+    TCalcLock(const TCalcLock&) = delete;
+    TCalcLock& operator=(const TCalcLock&) = delete;
+    // False when the workspace was already locked by someone else.
+    bool Held() const { return held_; }
+
+private:
+    TCalcSpot& spot_;
+    QString pin_;
+    bool held_;
+};
+
+} // namespace kx
