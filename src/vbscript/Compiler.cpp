@@ -180,7 +180,9 @@ void compileUnit(Runtime& rt, Unit& unit, ParsedText& parsed, const Procedure* s
             unit.declares.push_back(cell);
         }
     }
-    // Classes: member variables and methods.
+    // The statements first: the global variables they create implicitly are
+    // globals for the procedures too.
+    bindBlock(b, parsed.body);
     for (ClassPtr& c : parsed.classes) {
         ClassDef* outer = b.cls;
         b.cls = c.get();
@@ -192,7 +194,6 @@ void compileUnit(Runtime& rt, Unit& unit, ParsedText& parsed, const Procedure* s
     }
     for (ProcPtr& p : parsed.procedures)
         bindProcedure(b, *p);
-    bindBlock(b, parsed.body);
     unit.body = std::move(parsed.body);
 }
 

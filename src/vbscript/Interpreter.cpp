@@ -397,6 +397,18 @@ Variant MemberExpr::invokeWith(Ctx& c, std::vector<ExprPtr>* args, InvokeKind ki
         // An object assigned without Set passes its value.
         a.assign(a.size() - 1, letValue(*value));
     }
+    if (!value && args && !args->empty()) {
+        // «m.SubMatches(1)»: a property without parameters, then its default member.
+        try {
+            return obj->invoke(id, kind, a);
+        } catch (const ScriptError& e) {
+            if (e.number() != err::WrongArguments) throw;
+        }
+        Args none;
+        const Variant v = obj->invoke(id, InvokeKind::PropertyGet, none);
+        if (!v.isObject() && !v.isArray()) throw ScriptError(err::WrongArguments);
+        return applyToValue(c, v, *args, name);
+    }
     return obj->invoke(id, kind, a);
 }
 
@@ -431,9 +443,15 @@ Variant Runtime::callMember(Ctx& c, ClassInstance* inst, ClassMember* m, InvokeK
         return Variant();
     }
     if (!put) {
-        if (m->method) return callProcedure(c, *m->method, inst, a);
-        if (m->get) return callProcedure(c, *m->get, inst, a);
-        raiseFor(err::NotSupported, m->name);
+        const ProcPtr& p = m->method ? m->method : m->get;
+        if (!p) raiseFor(err::NotSupported, m->name);
+        // «obj.Items(2)» on a member without parameters indexes its result.
+        if (p->params.empty() && !a.empty()) {
+            std::vector<ExprPtr> none;
+            const Variant v = callProcedure(c, *p, inst, none);
+            return applyToValue(c, v, a, m->name);
+        }
+        return callProcedure(c, *p, inst, a);
     }
     if (kind == InvokeKind::PropertyPutRef && m->set) return callProcedure(c, *m->set, inst, a, value);
     if (m->let) {

@@ -182,10 +182,11 @@ void Runtime::shutdown() {
     // Variables go first, so that Class_Terminate handlers still find the runtime.
     aborting_ = false;
     resetCounters();
+    // Script variables go before the named objects, which terminate handlers may still use.
     for (int round = 0; round < 3; ++round) {
         bool any = false;
         for (GlobalCell& c : cells_) {
-            if (c.value.isObject() || c.value.isArray()) {
+            if (!c.isNamedObject && (c.value.isObject() || c.value.isArray())) {
                 any = true;
                 Variant old = std::move(c.value);
                 c.value = Variant();
