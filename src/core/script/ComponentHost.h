@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/script/ScriptSite.h"
+#include "platform/ScriptEngine.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace kx {
+
+class PluginLibrary;
+
+// Makes the objects scripts ask for by name: GetObject("script:" + file)
+// loads a script component, CreateObject(progId) (JScript: new
+// ActiveXObject) finds the program id in the component registry and loads
+// the component file or the plug-in library that serves it.
+//
+// Every engine the host's site makes, and every component's private engine,
+// gets these resolvers through Setup().
+class ComponentHost : public std::enable_shared_from_this<ComponentHost> {
+public:
+    ComponentHost(ScriptSite::EngineFactory factory, QString registryFile);
+    ~ComponentHost();
+
+    // Installs the resolvers in an engine.
+    void Setup(ScriptEngine& engine);
+
+    // The object of a path: "script:" + component file. Throws ScriptError.
+    Ref<IDispatchObject> GetObject(const QString& path, const QString& progId);
+    // The object of a registered program id. Throws ScriptError 429 when
+    // it is not registered or cannot be made.
+    Ref<IDispatchObject> CreateObject(const QString& progId);
+    Ref<IDispatchObject> CreateByClassId(const QString& classId);
+    // A script component from its file. Throws ScriptError 432 with the
+    // reason when it cannot be loaded.
+    Ref<IDispatchObject> LoadComponent(const QString& path);
+
+    const QString& RegistryFile() const { return registryFile_; }
+    const ScriptSite::EngineFactory& Factory() const { return factory_; }
+
+    // The error a component's own script reported last, with the line,
+    // position and source line in the component file. Taken (and cleared)
+    // by the site's error handler when the error that reached the caller has
+    // the same description; cleared before every top-level run.
+    void RecordError(const ScriptErrorInfo& error) { pending_ = error; }
+    std::optional<ScriptErrorInfo> TakeError(const QString& description);
+    void ClearError() { pending_.reset(); }
+
+private:
+    Ref<IDispatchObject> fromEntry(const QString& classId, const QString& progId);
+
+    ScriptSite::EngineFactory factory_;
+    QString registryFile_;
+    std::map<QString, std::unique_ptr<PluginLibrary>> plugins_; // absolute path → library
+    QStringList loading_;                                       // components being loaded, to stop cycles
+    std::optional<ScriptErrorInfo> pending_;
+};
+
+} // namespace kx
