@@ -60,6 +60,14 @@ bool TestHost::EvalQuiet(const QString& expr, Variant& value) {
     value = Variant::null();
     if (expr.trimmed().isEmpty()) return false;
     log << QStringLiteral("# ") + expr;
+    if (!jscript()) {
+        // As the program evaluates with "OptionExplicit" on: an undefined name is an error.
+        if (!engine_->execute(QStringLiteral("Option Explicit\r\ndim s_\r\ns_ = ") + expr +
+                              QStringLiteral("\r\n")))
+            return false;
+        value = engine_->evaluate(QStringLiteral("s_"));
+        return !value.isNull();
+    }
     value = engine_->evaluate(expr);
     if (value.isEmpty() && engine_->lastError().number != 0) value = Variant::null();
     return !value.isNull();
