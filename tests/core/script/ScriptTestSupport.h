@@ -6,6 +6,7 @@
 #include "core/script/BrdManager.h"
 #include "core/script/EngineFactory.h"
 #include "core/script/ScriptObject.h"
+#include "platform/ComponentRegistry.h"
 #include "platform/Paths.h"
 
 #include <QDir>

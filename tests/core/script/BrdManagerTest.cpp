@@ -1,0 +1,361 @@
+// The board managers: registering boards, groups, the global script, the
+// function index and the translations of short notation.
+#include "ScriptTestSupport.h"
+#include "boards/highlighter/SynVBScriptSyn.h"
+
+#include <QFile>
+
+using namespace kx;
+using namespace kx::test;
+
+namespace {
+
+struct Managers : HostFixture {
+    Ref<FakeCalc> calc = makeRef<FakeCalc>();
+    TSynVBScriptSyn highlighter;
+    const QString trig = DataPath(QStringLiteral("TrigJ.wsc"));
+
+    void SetUp() override {
+        HostFixture::SetUp();
+        manager->SetHighlighter(&highlighter);
+        manager->RegisterScriptObject(*calc);
+        manager->SetScriptLanguage(2);
+        ui.events.clear();
+    }
+    std::unique_ptr<FakeBoard> functionBoard(const QString& name, const QString& group,
+                                             const QStringList& fns, bool degrees = false) {
+        auto b = std::make_unique<FakeBoard>(name, group, bkFunction, trig);
+        b->content = Functions(fns, degrees);
+        return b;
+    }
+};
+
+TEST_F(Managers, TheSameBoardInTwoGroupsIsDeclaredOnceAndSharesItsContent) {
+    manager->AddGroup(QStringLiteral("G1"));
+    manager->AddGroup(QStringLiteral("G2"));
+    auto a1 = functionBoard(QStringLiteral("Trig"), QStringLiteral("G1"),
+                            {QStringLiteral("sind"), QStringLiteral("hyp")}, true);
+    auto a2 = functionBoard(QStringLiteral("Trig"), QStringLiteral("G2"), {QStringLiteral("sind")});
+    auto other = functionBoard(QStringLiteral("Other"), QStringLiteral("G2"), {QStringLiteral("hyp2")});
+    ASSERT_TRUE(manager->OpenBoard(*a1));
+    ASSERT_TRUE(manager->OpenBoard(*a2));
+    ASSERT_TRUE(manager->OpenBoard(*other));
+    EXPECT_EQ(a2->reads, 0); // shared, not loaded again
+    EXPECT_EQ(a2->inner, a1->inner);
+    EXPECT_FALSE(manager->OpenBoard(*a2)); // already in that group
+
+    const QString path = scripttext::Quote(QStringLiteral("script:") + trig, 2);
+    EXPECT_EQ(manager->GlobalScript(),
+              QStringLiteral("var Trig;\r\nTrig = GetObject(%1);\r\nTrig.Deg_ = false;\r\n"
+                             "var Other;\r\nOther = GetObject(%1);\r\n")
+                  .arg(path));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+    Variant v;
+    ASSERT_TRUE(manager->EvalExpr(QStringLiteral("Trig.hyp(3, 4)"), v));
+    EXPECT_DOUBLE_EQ(v.toDouble(), 5);
+
+    // Degree mode reaches every board that declares Deg_.
+    manager->Functions().SetDegrees(true);
+    EXPECT_TRUE(manager->GlobalScript().contains(QStringLiteral("Trig.Deg_ = true;")));
+    ASSERT_TRUE(manager->EvalExpr(QStringLiteral("Trig.sind(30)"), v));
+    EXPECT_NEAR(v.toDouble(), 0.5, 1e-6);
+
+    // Groups list their own boards by board name.
+    TItemManager* g2 = manager->GroupItems(manager->IndexOfGroup(QStringLiteral("G2")));
+    ASSERT_NE(g2, nullptr);
+    ASSERT_EQ(g2->Count(), 2);
+    EXPECT_EQ(g2->Key(0), QStringLiteral("Trig"));
+    EXPECT_EQ(g2->Board(1), other.get());
+    EXPECT_EQ(manager->GroupItems(7), nullptr);
+
+    // Closing one of the two keeps the shared content for the other.
+    ASSERT_TRUE(manager->CloseBoard(*a1));
+    EXPECT_TRUE(a2->inner != nullptr);
+    EXPECT_TRUE(manager->GlobalScript().contains(QStringLiteral("var Trig;")));
+}
+
+TEST_F(Managers, VBScriptDeclarationsUseDimAndSet) {
+    manager->SetScriptLanguage(1);
+    manager->SetExplicit(true);
+    auto b = functionBoard(QStringLiteral("Trig"), QStringLiteral("G"), {QStringLiteral("sind")}, true);
+    manager->OpenBoard(*b);
+    const QString path = scripttext::Quote(QStringLiteral("script:") + trig, 1);
+    EXPECT_EQ(manager->GlobalScript(),
+              QStringLiteral("Option Explicit ' RELOAD\r\ndim Trig\r\nSet Trig = GetObject(%1)\r\n"
+                             "Trig.Deg_ = false\r\n")
+                  .arg(path));
+    EXPECT_EQ(manager->ScriptLog().value(0), QStringLiteral("Option Explicit ' RELOAD"));
+}
+
+TEST_F(Managers, EmptyOrDisabledBoardsAreNotDeclared) {
+    auto empty = functionBoard(QStringLiteral("Empty"), QStringLiteral("G"), {});
+    auto off = functionBoard(QStringLiteral("Off"), QStringLiteral("G"), {QStringLiteral("f")});
+    manager->OpenBoard(*empty);
+    manager->OpenBoard(*off);
+    off->enabled = false;
+    EXPECT_TRUE(manager->Reload());
+    EXPECT_EQ(manager->GlobalScript(), QString());
+}
+
+TEST_F(Managers, JScriptPathsKeepTheirBackslashesAndQuotes) {
+    EXPECT_EQ(scripttext::Quote(QStringLiteral("script:C:\\a\"b.wsc"), 2),
+              QStringLiteral("\"script:C:\\\\a\\\"b.wsc\""));
+    EXPECT_EQ(scripttext::Quote(QStringLiteral("script:C:\\a\"b.wsc"), 1),
+              QStringLiteral("\"script:C:\\a\"\"b.wsc\""));
+}
+
+TEST_F(Managers, AutomaticReloadOffDefersToOneReloadWhenSwitchedOn) {
+    const int before = manager->ReloadCount();
+    EXPECT_TRUE(manager->SetAutoReload(false));
+    auto a = functionBoard(QStringLiteral("A"), QStringLiteral("G"), {QStringLiteral("fa")});
+    auto b = functionBoard(QStringLiteral("B"), QStringLiteral("G"), {QStringLiteral("fb")});
+    FakeBoard tab(QStringLiteral("Tab"), QStringLiteral("G"), bkData);
+    tab.dispatch = makeRef<FakeDataDispatch>();
+    manager->OpenBoard(*a);
+    manager->OpenBoard(*b);
+    manager->OpenBoard(tab);
+    EXPECT_EQ(manager->ReloadCount(), before);
+    EXPECT_TRUE(manager->SetAutoReload(true));
+    EXPECT_EQ(manager->ReloadCount(), before + 1);
+    EXPECT_TRUE(manager->SetAutoReload(true)); // on again: nothing
+    EXPECT_EQ(manager->ReloadCount(), before + 1);
+    // With it on, every opened board reloads once.
+    auto c = functionBoard(QStringLiteral("C"), QStringLiteral("G"), {QStringLiteral("fc")});
+    manager->OpenBoard(*c);
+    EXPECT_EQ(manager->ReloadCount(), before + 2);
+}
+
+TEST_F(Managers, DataBoardsAreNamedItemsAndLoadingIsSetDuringReload) {
+    FakeBoard tab(QStringLiteral("Tab"), QStringLiteral("G"), bkData);
+    auto data = makeRef<FakeDataDispatch>();
+    tab.dispatch = data;
+    bool loadingDuringReload = false;
+    calc->onHook = [&] { loadingDuringReload = tab.loading; };
+    ASSERT_TRUE(manager->OpenBoard(tab));
+    EXPECT_FALSE(tab.loading);
+    Variant v;
+    ASSERT_TRUE(manager->EvalExpr(QStringLiteral("Tab.SubM('A1')"), v));
+    EXPECT_EQ(v.toString(), QStringLiteral("SubM:A1"));
+    EXPECT_FALSE(loadingDuringReload);
+    ASSERT_TRUE(manager->CloseBoard(tab));
+    EXPECT_FALSE(manager->CloseBoard(tab));
+    EXPECT_EQ(messages().value(0), QStringLiteral("Tab cannot be closed."));
+}
+
+TEST_F(Managers, DuplicatedAndBuiltInNamesNeedTheFullSyntax) {
+    auto b1 = functionBoard(QStringLiteral("Brd1"), QStringLiteral("G"),
+                            {QStringLiteral("sin2"), QStringLiteral("Sqr"), QStringLiteral("one")});
+    auto b2 = functionBoard(QStringLiteral("Brd2"), QStringLiteral("G"),
+                            {QStringLiteral("SIN2"), QStringLiteral("two")});
+    // Two functions of one board never mark each other.
+    auto b3 = functionBoard(QStringLiteral("Brd3"), QStringLiteral("G"),
+                            {QStringLiteral("three"), QStringLiteral("three")});
+    manager->OpenBoard(*b1);
+    manager->OpenBoard(*b2);
+    manager->OpenBoard(*b3);
+    EXPECT_TRUE(b1->inner->Fn(1).FullSyntax);
+    EXPECT_TRUE(b2->inner->Fn(1).FullSyntax);
+    EXPECT_TRUE(b1->inner->Fn(2).FullSyntax); // a built-in name
+    EXPECT_FALSE(b1->inner->Fn(3).FullSyntax);
+    EXPECT_FALSE(b3->inner->Fn(1).FullSyntax);
+    EXPECT_GT(b1->refreshes, 0);
+
+    QStringList shortNames;
+    for (const TFnRef& r : manager->Functions().ShortIndex())
+        shortNames << r.BoardName + QLatin1Char('.') + r.Name;
+    EXPECT_EQ(shortNames, (QStringList{QStringLiteral("Brd1.one"), QStringLiteral("Brd1.sin2"),
+                                       QStringLiteral("Brd1.Sqr"), QStringLiteral("Brd3.three"),
+                                       QStringLiteral("Brd2.two")}));
+    EXPECT_EQ(manager->Functions().FullIndex().size(), 7);
+
+    struct Case {
+        const char* in;
+        const char* out; // null: the duplicated-name error
+    };
+    const Case cases[] = {
+        {"one(1) + two(2)", "Brd1.one(1) + Brd2.two(2)"},
+        {"Brd1.sin2(1)", "Brd1.sin2(1)"},
+        {"x.one(1)", "x.one(1)"},
+        {"Sqr(4) + sqr(9)", "Sqr(4) + sqr(9)"},
+        {"sin2(1)", nullptr},
+    };
+    for (const Case& c : cases) {
+        const QString in = QString::fromUtf8(c.in);
+        if (!c.out) {
+            try {
+                manager->Functions().TranslateFunctions(in);
+                ADD_FAILURE() << c.in;
+            } catch (const EM& e) {
+                EXPECT_EQ(e.message(),
+                          QStringLiteral("Duplicated function name \"sin2\".\nUse full syntax: Brd.Fn"));
+            }
+            continue;
+        }
+        EXPECT_EQ(manager->Functions().TranslateFunctions(in), QString::fromUtf8(c.out)) << c.in;
+    }
+
+    // A VBScript comment and the outer blanks go; a JScript text keeps its apostrophes.
+    EXPECT_EQ(manager->Functions().TranslateFunctions(QStringLiteral("three('a')")),
+              QStringLiteral("Brd3.three('a')"));
+    manager->SetScriptLanguage(1);
+    EXPECT_EQ(manager->Functions().TranslateFunctions(QStringLiteral("  three(1)  ' a comment")),
+              QStringLiteral("Brd3.three(1)"));
+
+    // Closing one of the pair lifts the mark.
+    manager->CloseBoard(*b2);
+    EXPECT_FALSE(b1->inner->Fn(1).FullSyntax);
+    EXPECT_EQ(manager->Functions().TranslateFunctions(QStringLiteral("sin2(1)")),
+              QStringLiteral("Brd1.sin2(1)"));
+}
+
+TEST_F(Managers, TranslateBlocksTurnsElementsIntoSubMCalls) {
+    FakeBoard tab(QStringLiteral("Tab"), QStringLiteral("G"), bkData);
+    tab.dispatch = makeRef<FakeDataDispatch>();
+    manager->OpenBoard(tab);
+    manager->SetScriptLanguage(1);
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"Tab[1,2]+Tab[3,4]", "Tab.SubM(\"1,2\")+Tab.SubM(\"3,4\")"},
+        {"tab[A1:B3]", "Tab.SubM(\"A1:B3\")"},
+        {"Tab[1", "Tab[1"},
+        {"xTab[1] + Tab[2]", "xTab[1] + Tab.SubM(\"2\")"},
+        {"\"Tab[1]\" & Tab[2]", "\"Tab[1]\" & Tab.SubM(\"2\")"},
+        {"Tab[\"]\"]", "Tab.SubM(\"\"\"]\"\"\")"},
+        {"Other[1]", "Other[1]"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(manager->Data().TranslateBlocks(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    EXPECT_THROW(manager->Data().TranslateBlocks(QStringLiteral("Tab[\"1]")), EM);
+}
+
+TEST_F(Managers, TokenizeScriptMergesBoardFunctionPairsAndDropsTheComment) {
+    auto b = functionBoard(QStringLiteral("Brd"), QStringLiteral("G"), {QStringLiteral("fn")});
+    manager->OpenBoard(*b);
+    manager->SetScriptLanguage(1);
+    const TScriptTokens tokens = manager->TokenizeScript(QStringLiteral("  Brd.fn(x) + fn(\"it's\") ' note"));
+    QStringList texts;
+    for (const auto& t : tokens)
+        texts << t.Text;
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Brd.fn"), QStringLiteral("("), QStringLiteral("x"),
+                                  QStringLiteral(")"), QStringLiteral(" "), QStringLiteral("+"),
+                                  QStringLiteral(" "), QStringLiteral("fn"), QStringLiteral("("),
+                                  QStringLiteral("\"it's\""), QStringLiteral(")")}));
+    ASSERT_FALSE(tokens.empty());
+    EXPECT_EQ(tokens[0].Kind, tkFunction);
+    EXPECT_EQ(tokens[0].Position, 1);
+    EXPECT_EQ(tokens[0].Length, 6);
+    EXPECT_EQ(tokens[7].Position, 13);
+    EXPECT_EQ(tokens[9].Kind, tkString);
+
+    manager->SetHighlighter(nullptr);
+    EXPECT_TRUE(manager->TokenizeScript(QStringLiteral("fn(1)")).empty());
+}
+
+TEST_F(Managers, WordListsFollowTheOpenBoards) {
+    auto b = functionBoard(QStringLiteral("Brd"), QStringLiteral("G"), {QStringLiteral("fn")});
+    FakeBoard tab(QStringLiteral("Tab"), QStringLiteral("G"), bkData);
+    tab.dispatch = makeRef<FakeDataDispatch>();
+    manager->OpenBoard(*b);
+    manager->OpenBoard(tab);
+    EXPECT_EQ(highlighter.WordList(TWordList::FunctionBoards), QStringList{QStringLiteral("Brd")});
+    EXPECT_EQ(highlighter.WordList(TWordList::FunctionNames), QStringList{QStringLiteral("fn")});
+    EXPECT_EQ(highlighter.WordList(TWordList::DataBoards), QStringList{QStringLiteral("Tab")});
+    EXPECT_EQ(highlighter.WordList(TWordList::DataMethods).size(), 14);
+    manager->CloseBoard(*b);
+    EXPECT_TRUE(highlighter.WordList(TWordList::FunctionBoards).isEmpty());
+}
+
+TEST_F(Managers, GroupsAreIdentifiersOnceEach) {
+    EXPECT_TRUE(manager->AddGroup(QStringLiteral("Main")));
+    EXPECT_FALSE(manager->AddGroup(QStringLiteral("main")));
+    EXPECT_FALSE(manager->AddGroup(QStringLiteral("2nd")));
+    EXPECT_EQ(messages(), (QStringList{QStringLiteral("Group \"main\" already exists."),
+                                       QStringLiteral("Group name \"2nd\" is not valid.")}));
+    EXPECT_EQ(manager->GroupCount(), 1);
+    try {
+        manager->RemoveGroup(QStringLiteral("Nope"));
+        ADD_FAILURE();
+    } catch (const EM& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("No such group \"Nope\""));
+    }
+    manager->RemoveGroup(QStringLiteral("MAIN"));
+    EXPECT_EQ(manager->GroupCount(), 0);
+}
+
+TEST_F(Managers, BoardsCountFunctionsThenDataThenTools) {
+    FakeBoard tab(QStringLiteral("Tab"), QStringLiteral("G"), bkData);
+    tab.dispatch = makeRef<FakeDataDispatch>();
+    auto f = functionBoard(QStringLiteral("F"), QStringLiteral("G"), {QStringLiteral("f")});
+    manager->OpenBoard(tab);
+    manager->OpenBoard(*f);
+    ASSERT_EQ(manager->BoardCount(), 2);
+    EXPECT_EQ(manager->BoardAt(0), f.get());
+    EXPECT_EQ(manager->BoardAt(1), &tab);
+    EXPECT_EQ(manager->BoardAt(2), nullptr);
+    EXPECT_EQ(manager->Data().NewUserBoardName(dir.path()), QStringLiteral("dt1"));
+    QFile file(dir.filePath(QStringLiteral("dt1.dat")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_EQ(manager->Data().NewUserBoardName(dir.path()), QStringLiteral("dt2"));
+}
+
+TEST_F(Managers, AnEditedBoardThatBreaksTheScriptIsDisabledAndTheRestStillWorks) {
+    auto good = functionBoard(QStringLiteral("Good"), QStringLiteral("G"), {QStringLiteral("hyp")});
+    auto edited = functionBoard(QStringLiteral("Edited"), QStringLiteral("G"), {QStringLiteral("f")});
+    ASSERT_TRUE(manager->OpenBoard(*good));
+    ASSERT_TRUE(manager->OpenBoard(*edited));
+    edited->SetFileName(DataPath(QStringLiteral("Broken.wsc")));
+    ui.events.clear();
+    ASSERT_TRUE(edited->OnEdited);
+    edited->OnEdited(*edited);
+    EXPECT_FALSE(edited->enabled);
+    EXPECT_EQ(messages().size(), 1);
+    Variant v;
+    ASSERT_TRUE(manager->EvalExpr(QStringLiteral("Good.hyp(6, 8)"), v));
+    EXPECT_DOUBLE_EQ(v.toDouble(), 10);
+}
+
+TEST_F(Managers, ScriptObjectsListTheirMembers) {
+    ASSERT_EQ(manager->ScriptObjects().size(), 1u);
+    const TInnerObj& o = *manager->ScriptObjects()[0];
+    EXPECT_EQ(o.Name(), QStringLiteral("Calc_"));
+    EXPECT_EQ(o.Names(), (QStringList{QStringLiteral("Add"), QStringLiteral("Scale"),
+                                      QStringLiteral("Matrix"), QStringLiteral("Hook")}));
+    EXPECT_EQ(o.MethodInfo(0), QStringLiteral("Add(a;b;r)"));
+    EXPECT_EQ(o.MethodDesc(0), QStringLiteral("Method Add of Calc_, parameters: a, b, r"));
+    EXPECT_EQ(o.MethodDesc(1), QStringLiteral("Property Scale of Calc_"));
+    EXPECT_EQ(o.MethodInfo(9), QString());
+    EXPECT_EQ(o.Disp().get(), static_cast<IDispatchObject*>(calc.get()));
+}
+
+TEST_F(Managers, RegisterComponentRunsTheRegistrarOnlyForUnknownClasses) {
+    QStringList calls;
+    int exitCode = 0;
+    const QString classId = QStringLiteral("{5b1c2f0e-8d2a-4c51-9a57-3f0a1d2e4b61}");
+    bool registerOnRun = false;
+    manager->SetRegistrarRunner([&](const QStringList& args) {
+        calls << args.join(QLatin1Char(' '));
+        if (registerOnRun)
+            ComponentRegistry(manager->RegistryFile())
+                .Register({classId, QStringLiteral("Korvax.TrigJ"), trig});
+        return exitCode;
+    });
+    exitCode = 3;
+    EXPECT_FALSE(manager->Functions().RegisterComponent(classId, trig, true));
+    EXPECT_EQ(calls, QStringList{QStringLiteral("/s ") + trig});
+    EXPECT_EQ(messages().value(0),
+              QStringLiteral("Error during \"") + trig + QStringLiteral("\" registration (code=3)"));
+    EXPECT_TRUE(
+        ui.texts(QStringLiteral("progress"))
+            .contains(QStringLiteral("Registering \"") + trig + QStringLiteral("\" function board...")));
+    registerOnRun = true;
+    exitCode = 0;
+    EXPECT_TRUE(manager->Functions().RegisterComponent(classId, trig, true));
+    EXPECT_TRUE(manager->Functions().RegisterComponent(classId, trig, true)); // known now: no run
+    EXPECT_EQ(calls.size(), 2);
+}
+
+} // namespace
