@@ -165,52 +165,13 @@ Variant Variant::nothing() noexcept {
     return v;
 }
 
-Variant::Variant(const Variant& o) noexcept
-    : type_(o.type_)
-    , u_(o.u_) {
-    retainPayload();
-}
-Variant::Variant(Variant&& o) noexcept
-    : type_(o.type_)
-    , u_(o.u_) {
-    o.type_ = VarType::Empty;
-    o.u_.i64 = 0;
-}
-Variant& Variant::operator=(const Variant& o) noexcept {
-    if (this != &o) {
-        o.retainPayload();
-        releasePayload();
-        type_ = o.type_;
-        u_ = o.u_;
-    }
-    return *this;
-}
-Variant& Variant::operator=(Variant&& o) noexcept {
-    if (this != &o) {
-        releasePayload();
-        type_ = o.type_;
-        u_ = o.u_;
-        o.type_ = VarType::Empty;
-        o.u_.i64 = 0;
-    }
-    return *this;
-}
-Variant::~Variant() {
-    releasePayload();
-}
-
-void Variant::retainPayload() const noexcept {
-    if (holdsPointer() && u_.ptr) u_.ptr->addRef();
-}
-void Variant::releasePayload() noexcept {
-    if (holdsPointer() && u_.ptr) {
-        // Clear first: releasing may run code (an object's terminate handler)
-        // that reads this Variant.
-        RefCounted* p = u_.ptr;
-        type_ = VarType::Empty;
-        u_.i64 = 0;
-        p->release();
-    }
+void Variant::releasePointer() noexcept {
+    // Clear first: releasing may run code (an object's terminate handler)
+    // that reads this Variant.
+    RefCounted* p = u_.ptr;
+    type_ = VarType::Empty;
+    u_.i64 = 0;
+    p->release();
 }
 
 bool Variant::isNumeric() const noexcept {

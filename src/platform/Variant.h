@@ -73,11 +73,39 @@ public:
     static Variant error(int32_t code) noexcept;
     static Variant nothing() noexcept; // an Object with no object
 
-    Variant(const Variant& o) noexcept;
-    Variant(Variant&& o) noexcept;
-    Variant& operator=(const Variant& o) noexcept;
-    Variant& operator=(Variant&& o) noexcept;
-    ~Variant();
+    // Copies and moves are inline: numbers never leave registers, and only
+    // strings, arrays and objects touch a reference count.
+    Variant(const Variant& o) noexcept
+        : type_(o.type_)
+        , u_(o.u_) {
+        retainPayload();
+    }
+    Variant(Variant&& o) noexcept
+        : type_(o.type_)
+        , u_(o.u_) {
+        o.type_ = VarType::Empty;
+        o.u_.i64 = 0;
+    }
+    Variant& operator=(const Variant& o) noexcept {
+        if (this != &o) {
+            o.retainPayload();
+            releasePayload();
+            type_ = o.type_;
+            u_ = o.u_;
+        }
+        return *this;
+    }
+    Variant& operator=(Variant&& o) noexcept {
+        if (this != &o) {
+            releasePayload();
+            type_ = o.type_;
+            u_ = o.u_;
+            o.type_ = VarType::Empty;
+            o.u_.i64 = 0;
+        }
+        return *this;
+    }
+    ~Variant() { releasePayload(); }
 
     VarType type() const noexcept { return type_; }
     bool isEmpty() const noexcept { return type_ == VarType::Empty; }
@@ -131,8 +159,13 @@ public:
 
 private:
     double toDoubleSlow() const;
-    void releasePayload() noexcept;
-    void retainPayload() const noexcept;
+    void releasePayload() noexcept {
+        if (holdsPointer() && u_.ptr) releasePointer();
+    }
+    void retainPayload() const noexcept {
+        if (holdsPointer() && u_.ptr) u_.ptr->addRef();
+    }
+    void releasePointer() noexcept;
     bool holdsPointer() const noexcept {
         return type_ == VarType::String || type_ == VarType::Array || type_ == VarType::Object;
     }

@@ -95,7 +95,7 @@ Variant arith(AOp op, const Variant& a0, const Variant& b0) {
         if (a0.isString() && b0.isEmpty()) return a0;
         if (b0.isString() && a0.isEmpty()) return b0;
     }
-    NK ka, kb;
+    NK ka = NK::Integer, kb = NK::Integer;
     const bool na = numericClass(a0, ka), nb = numericClass(b0, kb);
     if (!na || !nb) return Variant::null();
     NK k = widen(ka, kb);
@@ -142,7 +142,7 @@ struct BitOperands {
 BitOperands bits(const Variant& a, const Variant& b) {
     BitOperands o;
     o.boolean = a.type() == VarType::Boolean && b.type() == VarType::Boolean;
-    NK ka, kb;
+    NK ka = NK::Integer, kb = NK::Integer;
     numericClass(a, ka);
     numericClass(b, kb);
     const bool small = (ka == NK::Integer || ka == NK::Byte) && (kb == NK::Integer || kb == NK::Byte) &&
@@ -211,10 +211,18 @@ inline bool doubleMix(const Variant& a, const Variant& b) {
 
 Variant opAdd(const Variant& a, const Variant& b) {
     if (doubleMix(a, b)) return Variant(checkedDouble(a.toDouble() + b.toDouble()));
+    if (a.type() == VarType::Integer && b.type() == VarType::Integer)
+        return fitInteger(int64_t(a.rawInteger()) + b.rawInteger(), NK::Integer);
+    if (a.type() == VarType::Long && b.type() == VarType::Long)
+        return fitInteger(int64_t(a.rawLong()) + b.rawLong(), NK::Long);
     return arith(AOp::Add, a, b);
 }
 Variant opSub(const Variant& a, const Variant& b) {
     if (doubleMix(a, b)) return Variant(checkedDouble(a.toDouble() - b.toDouble()));
+    if (a.type() == VarType::Integer && b.type() == VarType::Integer)
+        return fitInteger(int64_t(a.rawInteger()) - b.rawInteger(), NK::Integer);
+    if (a.type() == VarType::Long && b.type() == VarType::Long)
+        return fitInteger(int64_t(a.rawLong()) - b.rawLong(), NK::Long);
     return arith(AOp::Sub, a, b);
 }
 Variant opMul(const Variant& a, const Variant& b) {
@@ -225,7 +233,7 @@ Variant opMul(const Variant& a, const Variant& b) {
 Variant opDiv(const Variant& a0, const Variant& b0) {
     const Variant a = valueOf(a0), b = valueOf(b0);
     if (a.isNull() || b.isNull()) return Variant::null();
-    NK ka, kb;
+    NK ka = NK::Integer, kb = NK::Integer;
     numericClass(a, ka);
     numericClass(b, kb);
     const double x = a.toDouble(), y = b.toDouble();
@@ -238,7 +246,7 @@ Variant opDiv(const Variant& a0, const Variant& b0) {
 Variant opIntDiv(const Variant& a0, const Variant& b0) {
     const Variant a = valueOf(a0), b = valueOf(b0);
     if (a.isNull() || b.isNull()) return Variant::null();
-    NK ka, kb;
+    NK ka = NK::Integer, kb = NK::Integer;
     numericClass(a, ka);
     numericClass(b, kb);
     const int64_t x = a.toLong(), y = b.toLong();
@@ -251,7 +259,7 @@ Variant opIntDiv(const Variant& a0, const Variant& b0) {
 Variant opMod(const Variant& a0, const Variant& b0) {
     const Variant a = valueOf(a0), b = valueOf(b0);
     if (a.isNull() || b.isNull()) return Variant::null();
-    NK ka, kb;
+    NK ka = NK::Integer, kb = NK::Integer;
     numericClass(a, ka);
     numericClass(b, kb);
     const int64_t x = a.toLong(), y = b.toLong();

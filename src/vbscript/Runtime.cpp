@@ -25,15 +25,20 @@ namespace {
 // A procedure's frame: inline for small procedures, on the heap beyond.
 struct FrameStorage {
     static constexpr int Inline = 8;
-    Variant inlineVals[Inline];
+    alignas(Variant) unsigned char inlineVals[Inline * sizeof(Variant)];
     Variant* inlineRefs[Inline];
     std::unique_ptr<Variant[]> heapVals;
     std::unique_ptr<Variant*[]> heapRefs;
     Variant* vals;
     Variant** refs;
-    explicit FrameStorage(int n) {
+    int count;
+    explicit FrameStorage(int n)
+        : count(n) {
         if (n <= Inline) {
-            vals = inlineVals;
+            // Only the slots the procedure has are constructed.
+            vals = reinterpret_cast<Variant*>(inlineVals);
+            for (int i = 0; i < n; ++i)
+                new (&vals[i]) Variant();
             refs = inlineRefs;
         } else {
             heapVals.reset(new Variant[size_t(n)]);
@@ -44,6 +49,13 @@ struct FrameStorage {
         for (int i = 0; i < n; ++i)
             refs[i] = &vals[i];
     }
+    ~FrameStorage() {
+        if (!heapVals)
+            for (int i = 0; i < count; ++i)
+                vals[i].~Variant();
+    }
+    FrameStorage(const FrameStorage&) = delete;
+    FrameStorage& operator=(const FrameStorage&) = delete;
 };
 
 struct CallGuard {
