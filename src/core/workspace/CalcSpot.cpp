@@ -547,14 +547,14 @@ bool TCalcSpot::Analyze(bool fillIn, bool showErrors) {
                 TPmt* firstNew = nullptr;
                 for (size_t j = 0; j < tokens.size(); ++j) {
                     const TScriptToken& t = tokens[j];
-                    if (t.kind != tkIdentifier || !IsValidName(t.text) || Vars.IndexOfVar(t.text) >= 0)
+                    if (t.Kind != tkIdentifier || !IsValidName(t.Text) || Vars.IndexOfVar(t.Text) >= 0)
                         continue;
-                    if (j + 1 < tokens.size() && tokens[j + 1].text == QStringLiteral("(")) continue;
+                    if (j + 1 < tokens.size() && tokens[j + 1].Text == QStringLiteral("(")) continue;
                     TPmt* slot = nullptr;
                     for (int k = 0; k < Vars.Count() && !slot; ++k)
                         if (Vars.Var(k)->IsEmptyVar() && !Vars.Var(k)->Protected()) slot = Vars.Var(k);
                     if (!slot) slot = Vars.AddVar(QString(), QString());
-                    slot->eName.SetText(t.text);
+                    slot->eName.SetText(t.Text);
                     slot->ValidateName();
                     created.push_back(slot);
                     if (!firstNew) firstNew = slot;
@@ -568,40 +568,40 @@ bool TCalcSpot::Analyze(bool fillIn, bool showErrors) {
             const int n = int(tokens.size());
             for (int j = 0; j + 1 < n; ++j) {
                 const TScriptToken& t = tokens[size_t(j)];
-                if (tokens[size_t(j + 1)].text != QStringLiteral("(")) continue;
+                if (tokens[size_t(j + 1)].Text != QStringLiteral("(")) continue;
                 std::vector<TParamInfo> params;
                 bool isCall = false;
                 auto closing = [&]() {
                     for (int k = j + 2; k < n; ++k)
-                        if (tokens[size_t(k)].text == QStringLiteral(")")) return k;
+                        if (tokens[size_t(k)].Text == QStringLiteral(")")) return k;
                     throw EM(QStringLiteral("No closing bracket"));
                 };
                 int close = -1;
-                if (t.kind == tkFunction) {
+                if (t.Kind == tkFunction) {
                     close = closing();
-                    if (!host->FunctionParams(t.text, params))
-                        throw EM(QStringLiteral("No function found: ") + t.text);
+                    if (!host->FunctionParams(t.Text, params))
+                        throw EM(QStringLiteral("No function found: ") + t.Text);
                     isCall = true;
-                } else if (t.kind == tkClass && j >= 2 &&
-                           (tokens[size_t(j - 1)].text == QStringLiteral(".") ||
-                            tokens[size_t(j - 2)].kind == tkClass)) {
-                    const QString tool = tokens[size_t(j - 2)].text;
+                } else if (t.Kind == tkClass && j >= 2 &&
+                           (tokens[size_t(j - 1)].Text == QStringLiteral(".") ||
+                            tokens[size_t(j - 2)].Kind == tkClass)) {
+                    const QString tool = tokens[size_t(j - 2)].Text;
                     if (!host->IsToolBoard(tool)) return result;
                     close = closing();
-                    if (!host->ToolMethodParams(tool, t.text, params))
-                        throw EM(QStringLiteral("No method found: ") + t.text);
+                    if (!host->ToolMethodParams(tool, t.Text, params))
+                        throw EM(QStringLiteral("No method found: ") + t.Text);
                     isCall = true;
                 }
                 if (!isCall) continue;
                 // "(" and ")" count as ","; a lone variable name between two of them is an argument.
                 auto isComma = [&](int k) {
-                    const QString& s = tokens[size_t(k)].text;
+                    const QString& s = tokens[size_t(k)].Text;
                     return k == j + 1 || k == close || s == QStringLiteral(",");
                 };
                 int depth = 0;
                 int arg = 0;
                 for (int k = j + 2; k < close; ++k) {
-                    const QString& s = tokens[size_t(k)].text;
+                    const QString& s = tokens[size_t(k)].Text;
                     if (s == QStringLiteral("("))
                         ++depth;
                     else if (s == QStringLiteral(")"))
@@ -611,10 +611,10 @@ bool TCalcSpot::Analyze(bool fillIn, bool showErrors) {
                         if (arg >= int(params.size())) break;
                         continue;
                     }
-                    if (depth != 0 || tokens[size_t(k)].kind != tkVars) continue;
+                    if (depth != 0 || tokens[size_t(k)].Kind != tkVars) continue;
                     if (!isComma(k - 1) || !isComma(k + 1)) continue;
                     if (arg >= int(params.size())) break;
-                    const int vi = Vars.IndexOfVar(tokens[size_t(k)].text);
+                    const int vi = Vars.IndexOfVar(tokens[size_t(k)].Text);
                     TPmt* v = Vars.Var(vi);
                     if (!v) continue;
                     const TParamInfo& info = params[size_t(arg)];

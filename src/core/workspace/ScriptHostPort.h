@@ -6,6 +6,8 @@
 // manager answers them; tests answer them with a host of their own.
 
 #include "boards/highlighter/TokenKind.h"
+#include "core/script/BrdManager.h"
+#include "core/script/ScriptObject.h"
 #include "core/values/ValueKind.h"
 #include "platform/Dispatch.h"
 #include "platform/Variant.h"
@@ -17,14 +19,6 @@
 
 namespace kx {
 
-// One token of a tokenized line: its text, 1-based position, length and kind.
-struct TScriptToken {
-    QString text;
-    int pos = 1;
-    int len = 0;
-    TTokenKind kind = tkUnknown;
-};
-
 // The description of one parameter of a board function or tool method.
 // "Present" means the parameter has a name.
 struct TParamInfo {
@@ -34,16 +28,6 @@ struct TParamInfo {
     TValueKind reqType = vkVoid;
     QString description; // up to 80
     bool present() const { return !name.isEmpty(); }
-};
-
-// A global object of the scripts with a fixed name (Calc_, Module_, Group_).
-class IScriptObject {
-public:
-    virtual ~IScriptObject() = default;
-    virtual QString ObjName() const = 0;
-    virtual Ref<IDispatchObject> ObjDispatch() = 0;
-    virtual QString ObjMethods() const = 0;
-    virtual QString ObjDescription() const = 0;
 };
 
 class IScriptHostPort {
@@ -67,7 +51,7 @@ public:
     virtual std::vector<TScriptToken> TokenizeScript(const QString& line) = 0;
     // Short function names to «Board.Fn»; throws EM for a duplicated name.
     virtual QString TranslateFunctions(const QString& text) = 0;
-    // «Tab[A1:B3]» to «Tab.SubM("A1:B3")».
+    // «Tab[A1:B3]» to «Tab.SubM("A1:B3")»; may throw EM for a text it cannot take.
     virtual QString TranslateBlocks(const QString& text) = 0;
     // The tokenizer's list of variable names.
     virtual void SetVariableNames(const QStringList& names) = 0;

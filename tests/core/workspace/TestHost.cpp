@@ -115,10 +115,10 @@ std::vector<TScriptToken> TestHost::TokenizeScript(const QString& line) {
     for (const TSynToken& t : syn.ScanLine(text))
         tokens.push_back({t.Text, t.Start + 1, int(t.Text.size()), t.Kind});
     for (size_t i = 0; i + 2 < tokens.size(); ++i) {
-        if (tokens[i].kind == tkFunction && tokens[i + 1].text == QStringLiteral(".") &&
-            tokens[i + 2].kind == tkFunction) {
-            tokens[i].text += QLatin1Char('.') + tokens[i + 2].text;
-            tokens[i].len = int(tokens[i].text.size());
+        if (tokens[i].Kind == tkFunction && tokens[i + 1].Text == QStringLiteral(".") &&
+            tokens[i + 2].Kind == tkFunction) {
+            tokens[i].Text += QLatin1Char('.') + tokens[i + 2].Text;
+            tokens[i].Length = int(tokens[i].Text.size());
             tokens.erase(tokens.begin() + long(i) + 1, tokens.begin() + long(i) + 3);
         }
     }
@@ -129,9 +129,9 @@ QString TestHost::TranslateFunctions(const QString& text) {
     const std::vector<TScriptToken> tokens = TokenizeScript(text);
     QString out;
     for (size_t i = 0; i < tokens.size(); ++i) {
-        QString t = tokens[i].text;
-        const bool afterDot = i > 0 && tokens[i - 1].text == QStringLiteral(".");
-        if (tokens[i].kind == tkFunction && !afterDot && shortIndex_.contains(t.toLower()) &&
+        QString t = tokens[i].Text;
+        const bool afterDot = i > 0 && tokens[i - 1].Text == QStringLiteral(".");
+        if (tokens[i].Kind == tkFunction && !afterDot && shortIndex_.contains(t.toLower()) &&
             !TSynVBScriptSyn::IsInternalFunction(t)) {
             if (duplicated_.contains(t.toLower()))
                 throw EM(QStringLiteral("Duplicated function name \"") + t +

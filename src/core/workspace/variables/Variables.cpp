@@ -116,14 +116,14 @@ void TPmt::ParseValue(const QString& text) {
     QString valueText = trimmed;
     if (host) {
         const std::vector<TScriptToken> tokens = host->TokenizeScript(trimmed);
-        if (!tokens.empty() && tokens.back().text == QStringLiteral("]")) {
+        if (!tokens.empty() && tokens.back().Text == QStringLiteral("]")) {
             for (size_t i = 2; i < tokens.size(); ++i) {
-                if (tokens[i].text != QStringLiteral("[")) continue;
-                if (tokens[i - 1].kind != tkSpace) continue;
+                if (tokens[i].Text != QStringLiteral("[")) continue;
+                if (tokens[i - 1].Kind != tkSpace) continue;
                 const TScriptToken& before = tokens[i - 2];
-                if (before.kind == tkBlock || host->IsDataBoard(before.text)) continue;
-                const int open = tokens[i].pos - 1;
-                const int close = tokens.back().pos - 1;
+                if (before.Kind == tkBlock || host->IsDataBoard(before.Text)) continue;
+                const int open = tokens[i].Position - 1;
+                const int close = tokens.back().Position - 1;
                 valueText = trimmed.left(open).trimmed();
                 units_ = trimmed.mid(open + 1, close - open - 1).trimmed();
                 break;
@@ -155,8 +155,8 @@ void TPmt::ParseValue(const QString& text) {
         status_ = vsText;
         QString script = valueText;
         if (host) {
-            script = host->TranslateBlocks(script);
             try {
+                script = host->TranslateBlocks(script);
                 script = host->TranslateFunctions(script);
             } catch (const EM& e) {
                 // The text stays as typed; the reason is shown in the hint

@@ -1,0 +1,219 @@
+// The workspace over the program's own script host, in both languages.
+#include "boards/highlighter/SynVBScriptSyn.h"
+#include "core/messages/Messages.h"
+#include "core/script/Board.h"
+#include "core/script/BrdManager.h"
+#include "core/script/EngineFactory.h"
+#include "core/workspace/BrdManagerPort.h"
+#include "core/workspace/CalcSpot.h"
+#include "platform/Paths.h"
+
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace kx::test {
+namespace {
+
+class DataDispatch : public DispatchObject {
+public:
+    DataDispatch()
+        : DispatchObject(QStringLiteral("DataBoard")) {
+        function(
+            QStringLiteral("SetData"), [this](Args& a) { return data = a[0], ++sets, Variant(); }, 1, 1);
+    }
+    Variant data;
+    int sets = 0;
+};
+
+class DataBoard : public IBoard {
+public:
+    DataBoard(QString name, QString file)
+        : name_(std::move(name))
+        , file_(std::move(file))
+        , dispatch_(new DataDispatch) {}
+    QString BoardName() const override { return name_; }
+    void SetBoardName(const QString& name) override { name_ = name; }
+    QString GroupName() const override { return QStringLiteral("Test"); }
+    int Kind() const override { return bkData; }
+    QString FileName() const override { return file_; }
+    void SetFileName(const QString& name) override { file_ = name; }
+    bool Enabled() const override { return true; }
+    void SetEnabled(bool) override {}
+    Ref<IDispatchObject> Dispatch() override { return Ref<IDispatchObject>(dispatch_.get()); }
+    DataDispatch& data() { return *dispatch_; }
+
+private:
+    QString name_, file_;
+    Ref<DataDispatch> dispatch_;
+};
+
+// 1 VBScript, 2 JScript.
+class HostWorkspaceTest : public ::testing::TestWithParam<int> {
+protected:
+    HostWorkspaceTest()
+        : center(ui, dir.path())
+        , manager(CreateScriptEngine, dir.filePath(QStringLiteral("Components.ini")))
+        , port(manager)
+        , options(QString()) {
+        MessageCenter::install(&center);
+        manager.SetUiHooks(&ui);
+        manager.SetHighlighter(&syn);
+        manager.InitHost();
+        manager.SetScriptLanguage(GetParam());
+        env.host = &port;
+        env.options = &options;
+        spot = std::make_unique<TCalcSpot>(env);
+        spot->Init();
+        manager.Reload();
+        spot->Parse();
+    }
+    ~HostWorkspaceTest() override {
+        spot.reset();
+        MessageCenter::install(nullptr);
+    }
+    bool vbs() const { return GetParam() == 1; }
+    TExpr& line(int i) { return *spot->Exprs.Expr(i); }
+    TPmt& var(int i) { return *spot->Vars.Var(i); }
+    QStringList messages() const { return ui.texts(QStringLiteral("message")); }
+
+    RecordingUiHooks ui;
+    QTemporaryDir dir;
+    MessageCenter center;
+    TSynVBScriptSyn syn;
+    TBrdManager manager;
+    TBrdManagerPort port;
+    TOptions options;
+    TWorkspaceEnv env;
+    std::unique_ptr<TCalcSpot> spot;
+};
+
+TEST_P(HostWorkspaceTest, TypingVariablesAndExpressionsCalculates) {
+    spot->SetCalcField(1, QStringLiteral("x = 3 [m]"));
+    spot->SetCalcField(2, QStringLiteral("k = x/2"));
+    spot->SetCalcField(-1, QStringLiteral("2*x + k"));
+    EXPECT_EQ(line(0).cbResult.Text(), QStringLiteral("7.5"));
+    EXPECT_TRUE(spot->Success());
+    EXPECT_EQ(var(0).Units(), QStringLiteral("m"));
+    EXPECT_EQ(var(1).Status(), vsRule);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(HostWorkspaceTest, ErrorsOfAutomaticModeGoToHintsAndManualModeShowsThem) {
+    spot->SetCalcField(1, QStringLiteral("b = nothere + 1"));
+    EXPECT_EQ(var(0).Status(), vsText);
+    EXPECT_EQ(var(0).ResultText(), QStringLiteral("?"));
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_FALSE(var(0).LastError().isEmpty());
+    spot->SetCalcModeAll(0);
+    spot->SetCalcField(-1, QStringLiteral("nothere * 2"));
+    EXPECT_FALSE(spot->Evaluate());
+    EXPECT_EQ(line(0).cbResult.Text(), QStringLiteral("?"));
+    EXPECT_FALSE(messages().isEmpty());
+    const auto shown = messages().size();
+    EXPECT_TRUE(spot->BlankError(1));
+    EXPECT_FALSE(spot->Evaluate());
+    EXPECT_EQ(messages().size(), shown);
+}
+
+TEST_P(HostWorkspaceTest, DivisionByZero) {
+    spot->SetCalcModeAll(0);
+    spot->SetCalcField(-1, QStringLiteral("1/0"));
+    spot->Evaluate();
+    if (vbs()) {
+        EXPECT_EQ(line(0).cbResult.Text(), QStringLiteral("?"));
+        ASSERT_FALSE(messages().isEmpty());
+        EXPECT_TRUE(messages().last().contains(QStringLiteral("Division by zero")));
+    } else {
+        EXPECT_EQ(line(0).cbResult.Text(), QStringLiteral("INF"));
+        EXPECT_FALSE(line(0).Valid());
+        EXPECT_TRUE(line(0).cbResult.History().isEmpty());
+    }
+}
+
+TEST_P(HostWorkspaceTest, ARangeSteppedAsAModuleDrivesIt) {
+    spot->SetCalcField(1, QStringLiteral("x = 0..1;0.1"));
+    spot->SetCalcField(2, QStringLiteral("k = 2*x"));
+    spot->Exprs.SetExprMode(emParametric);
+    spot->SetCalcField(-1, QStringLiteral("x*x + 1"));
+    spot->SetCalcField(-2, QStringLiteral("k*x"));
+    ASSERT_TRUE(spot->Evaluate());
+    TCalcLock lock(*spot, QStringLiteral("graph"));
+    for (int i = 0; i <= 10; ++i) {
+        const double x = i / 10.0;
+        spot->SetRangeValue(1, x);
+        ASSERT_TRUE(spot->EvalNext()) << i;
+        EXPECT_DOUBLE_EQ(spot->GetCalcResult(-1).toDouble(), x * x + 1);
+        EXPECT_DOUBLE_EQ(spot->GetCalcResult(-2).toDouble(), 2 * x * x);
+    }
+}
+
+TEST_P(HostWorkspaceTest, UserDataBoardsReceiveAndOtherBoardNamesAreWrong) {
+    DataBoard user(QStringLiteral("dt1"), dir.filePath(QStringLiteral("dt1.dat")));
+    DataBoard consts(QStringLiteral("Consts"), dir.filePath(QStringLiteral("Consts.dbd")));
+    ASSERT_TRUE(manager.OpenBoard(user));
+    ASSERT_TRUE(manager.OpenBoard(consts));
+    spot->SetCalcField(1, QStringLiteral("dt1 = 42"));
+    spot->SetCalcField(2, QStringLiteral("Consts = 1"));
+    EXPECT_EQ(var(0).NameType(), ntBlock);
+    EXPECT_EQ(var(1).NameType(), ntWrong);
+    EXPECT_EQ(user.data().data.toDouble(), 42);
+    EXPECT_EQ(consts.data().sets, 0);
+    manager.CloseBoard(user);
+    manager.CloseBoard(consts);
+}
+
+TEST_P(HostWorkspaceTest, DeletedNamesAreForgotten) {
+    spot->SetCalcField(1, QStringLiteral("gone = 5"));
+    spot->SetCalcField(-1, QStringLiteral("gone + 1"));
+    EXPECT_EQ(line(0).cbResult.Text(), QStringLiteral("6"));
+    spot->Vars.DeleteVar(0);
+    spot->Evaluate();
+    EXPECT_EQ(line(0).cbResult.Text(), vbs() ? QStringLiteral("?") : QStringLiteral("1"));
+}
+
+TEST_P(HostWorkspaceTest, AnalyzeCreatesTheUnknownNames) {
+    spot->SetCalcModeAll(0);
+    spot->SetCalcField(-1, QStringLiteral("a*b + foo(1)"));
+    EXPECT_FALSE(spot->Analyze(true, true));
+    EXPECT_EQ(spot->Vars.IndexOfVar(QStringLiteral("a")), 0);
+    EXPECT_EQ(spot->Vars.IndexOfVar(QStringLiteral("b")), 1);
+    EXPECT_LT(spot->Vars.IndexOfVar(QStringLiteral("foo")), 0);
+    EXPECT_EQ(spot->GetActive(), 1);
+}
+
+TEST_P(HostWorkspaceTest, AScriptDrivesCalc) {
+    const QString script =
+        vbs() ? QStringLiteral("Calc_.SetCalcField 1, \"x = 0..2;0.5\"\r\n"
+                               "Calc_.SetCalcField -1, \"x*x + 1\"\r\n"
+                               "r = \"\"\r\n"
+                               "If Calc_.Evaluate() Then\r\n"
+                               "  For i = 0 To 4\r\n"
+                               "    Calc_.SetRangeValue 1, i * 0.5\r\n"
+                               "    If Calc_.EvalNext() Then r = r & Calc_.GetCalcResult(-1) & \";\"\r\n"
+                               "  Next\r\n"
+                               "End If\r\n")
+              : QStringLiteral("Calc_.SetCalcField(1, \"x = 0..2;0.5\");"
+                               "Calc_.SetCalcField(-1, \"x*x + 1\");"
+                               "var r = \"\";"
+                               "if (Calc_.Evaluate())"
+                               "  for (var i = 0; i <= 4; i++) {"
+                               "    Calc_.SetRangeValue(1, i * 0.5);"
+                               "    if (Calc_.EvalNext()) r += Calc_.GetCalcResult(-1) + \";\";"
+                               "  }");
+    ASSERT_TRUE(manager.ExecScript(script)) << manager.LastError().toStdString();
+    Variant r;
+    ASSERT_TRUE(manager.EvalQuiet(QStringLiteral("r"), r));
+    EXPECT_EQ(r.toString(), QStringLiteral("1;1.25;2;3.25;5;"));
+    Variant version;
+    ASSERT_TRUE(manager.EvalQuiet(QStringLiteral("Calc_.Version"), version));
+    EXPECT_EQ(version.toLong(), TCalcSpot::Version());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, HostWorkspaceTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 1 ? std::string("VBScript") : std::string("JScript");
+                         });
+
+} // namespace
+} // namespace kx::test
