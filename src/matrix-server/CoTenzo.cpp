@@ -36,8 +36,17 @@ template <class Op> Variant combineElements(const Variant& array, const Variant&
 
 enum class Op { Add, Subtract, Multiply };
 
-void arithmetic(Op op, const Variant& a, const Variant& b, Variant& r) {
+// JScript's arrays of rows become two-dimensional arrays, so that element-wise
+// operations see numbers.
+Variant rowsAsMatrix(const Variant& v) {
+    const bool rows = v.isArray() && v.rawArray().dimensions() == 1 && v.rawArray().size() > 0 &&
+                      v.rawArray().elements()[0].isArray();
+    return rows ? matrixOf(v).ToVariant() : v;
+}
+
+void arithmetic(Op op, const Variant& a0, const Variant& b0, Variant& r) {
     r = Variant::null();
+    const Variant a = rowsAsMatrix(a0), b = rowsAsMatrix(b0);
     const bool commutes = op != Op::Subtract;
     const bool swap = commutes && !a.isArray() && b.isArray();
     const Variant& x = swap ? b : a;

@@ -113,6 +113,19 @@ TMatrix TMatrix::CreateIdentity(int n) {
     return m;
 }
 
+namespace {
+// A one-dimensional array whose elements are one-dimensional arrays of one length.
+bool isArrayOfRows(const VariantArray& a) {
+    if (a.dimensions() != 1 || a.size() == 0) return false;
+    const auto rows = a.elements();
+    if (!rows[0].isArray() || rows[0].rawArray().dimensions() != 1) return false;
+    const int32_t cols = rows[0].rawArray().bound(0).count;
+    return std::all_of(rows.begin(), rows.end(), [cols](const Variant& r) {
+        return r.isArray() && r.rawArray().dimensions() == 1 && r.rawArray().bound(0).count == cols;
+    });
+}
+} // namespace
+
 TMatrix TMatrix::CreateFromVariant(const Variant& v) {
     TMatrix m;
     m.FromVariant(v);
@@ -133,7 +146,17 @@ void TMatrix::FromVariant(const Variant& v) {
         return;
     }
     const VariantArray& a = v.rawArray();
-    if (a.dimensions() == 1) {
+    if (isArrayOfRows(a)) {
+        // JScript has no two-dimensional arrays: it hands a matrix as an array of rows.
+        const auto rows = a.elements();
+        const int cols = rows[0].rawArray().bound(0).count;
+        TMatrix m(int(rows.size()), cols);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const auto row = rows[i].rawArray().elements();
+            for (int j = 0; j < cols; ++j) m.at(int(i), j) = elementValue(row[size_t(j)]);
+        }
+        *this = std::move(m);
+    } else if (a.dimensions() == 1) {
         TMatrix m(a.bound(0).count, 1);
         const auto elements = a.elements();
         for (size_t i = 0; i < elements.size(); ++i)

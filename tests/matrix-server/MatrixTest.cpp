@@ -73,6 +73,14 @@ TEST(MatrixConvert, FromVariantTakesScalarsVectorsAndMatricesWithAnyBounds) {
     EXPECT_EQ(TMatrix::CreateFromVariant(Variant(mixed)).AsString(), QStringLiteral("((0,0),(3,2.5))"));
 }
 
+TEST(MatrixConvert, AnArrayOfEqualRowsIsAMatrixAsJScriptHandsIt) {
+    const Variant rows(VariantArray::vector({vectorVariant({1, 2}, 0), vectorVariant({3, 4}, 0), vectorVariant({5, 6}, 0)}));
+    EXPECT_EQ(TMatrix::CreateFromVariant(rows).AsString(), QStringLiteral("((1,2),(3,4),(5,6))"));
+    // Rows of different lengths are no matrix: the array stays one column.
+    const Variant ragged(VariantArray::vector({vectorVariant({1, 2}, 0), vectorVariant({3}, 0)}));
+    EXPECT_EQ(TMatrix::CreateFromVariant(ragged).ColCount(), 1);
+}
+
 TEST(MatrixConvert, ThreeDimensionsLeaveTheMatrixAsItWas) {
     const Variant cube(VariantArray({ArrayBound{0, 2}, ArrayBound{0, 2}, ArrayBound{0, 2}}));
     EXPECT_TRUE(TMatrix::CreateFromVariant(cube).IsEmpty());
