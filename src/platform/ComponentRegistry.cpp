@@ -4,6 +4,8 @@
 #include "Paths.h"
 #include "TextFile.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -119,6 +121,7 @@ bool ComponentRegistry::Register(const Entry& entry, QString* error) {
     ini.writeString(id, kProgId, entry.progId);
     ini.writeString(id, kFile, entry.file);
     ini.writeString(id, kKind, kindName(entry.kind));
+    QDir().mkpath(QFileInfo(file_).absolutePath());
     return ini.save(error);
 }
 

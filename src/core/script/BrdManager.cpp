@@ -272,6 +272,9 @@ bool TFuncManager::RebuildIndex() {
 }
 
 QString TFuncManager::TranslateFunctions(const QString& text) {
+    // Without a highlighter there are no tokens: leave the text alone
+    // rather than return nothing.
+    if (!owner_->Highlighter()) return text;
     TScriptTokens tokens = owner_->TokenizeScript(text);
     for (size_t i = 0; i < tokens.size(); ++i) {
         TScriptToken& t = tokens[i];

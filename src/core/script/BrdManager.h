@@ -216,6 +216,8 @@ public:
     TFuncManager& Functions() { return funcs_; }
     TDataManager& Data() { return data_; }
     TToolManager& Tools() { return tools_; }
+    // Unloads every tool package that no open tool board uses any more.
+    void UnloadUnusedPackages() { tools_.UnloadUnusedPackages(); }
     // Callbacks given to every opened board.
     std::function<void(IBoard&)> OnBoardChanged;
     std::function<void()> OnUpdateContent;

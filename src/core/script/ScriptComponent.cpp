@@ -155,7 +155,7 @@ Ref<ScriptComponent> ScriptComponent::Load(const QString& path, ComponentHost& h
         language = code;
         // Where the script's text starts in the file: after the element's
         // opening tag and a CDATA opening, if any.
-        static const QRegularExpression open(QStringLiteral("<script\\b[^>]*>\\s*?(<!\\[CDATA\\[)?"),
+        static const QRegularExpression open(QStringLiteral("<script\\b[^>]*>(\\s*<!\\[CDATA\\[)?"),
                                              QRegularExpression::CaseInsensitiveOption);
         const auto match = open.match(text, searchFrom);
         int startLine = 1;

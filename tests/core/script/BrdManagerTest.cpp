@@ -252,6 +252,7 @@ TEST_F(Managers, TokenizeScriptMergesBoardFunctionPairsAndDropsTheComment) {
 
     manager->SetHighlighter(nullptr);
     EXPECT_TRUE(manager->TokenizeScript(QStringLiteral("fn(1)")).empty());
+    EXPECT_EQ(manager->Functions().TranslateFunctions(QStringLiteral("fn(1)")), QStringLiteral("fn(1)"));
 }
 
 TEST_F(Managers, WordListsFollowTheOpenBoards) {
@@ -356,6 +357,104 @@ TEST_F(Managers, RegisterComponentRunsTheRegistrarOnlyForUnknownClasses) {
     EXPECT_TRUE(manager->Functions().RegisterComponent(classId, trig, true));
     EXPECT_TRUE(manager->Functions().RegisterComponent(classId, trig, true)); // known now: no run
     EXPECT_EQ(calls.size(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// Tool packages as plug-in classes by name.
+class FakePackages : public IToolPackages {
+public:
+    struct Plugin : IToolPlugin {
+        Ref<IDispatchObject> dispatch = makeRef<FakeCalc>(QStringLiteral("Tool"));
+        QString file;
+        Ref<IDispatchObject> Dispatch() override { return dispatch; }
+        QStringList MethodNames() const override { return {QStringLiteral("Add"), QStringLiteral("Scale")}; }
+        void Init(TBrdManager&, EvalFn eval, ExecFn, const QString& fileName) override {
+            file = fileName;
+            Variant v;
+            evalWorks = eval(QStringLiteral("1 + 1"), v) && v.toDouble() == 2;
+        }
+        bool evalWorks = false;
+    };
+    void* Load(const QString& file, QString* error) override {
+        if (file == QLatin1String("missing.so")) {
+            *error = QStringLiteral("missing");
+            return nullptr;
+        }
+        ++loads;
+        return reinterpret_cast<void*>(quintptr(loads));
+    }
+    void Unload(void*) override { ++unloads; }
+    bool HasClass(void*, const QString& className) override { return className != QLatin1String("TsNone"); }
+    std::shared_ptr<IToolPlugin> Create(void*, const QString& className, IBoard&) override {
+        if (className == QLatin1String("TsNotPlugin")) return nullptr;
+        return std::make_shared<Plugin>();
+    }
+    int loads = 0, unloads = 0;
+};
+
+class FakeToolBoard : public FakeBoard {
+public:
+    FakeToolBoard(QString cls, QString package)
+        : FakeBoard(QStringLiteral("tool"), QStringLiteral("G"), bkTool, QStringLiteral("x.tbd"))
+        , cls_(std::move(cls))
+        , package_(std::move(package)) {}
+    QString PackageFile() const override { return package_; }
+    QString PluginClassName() const override { return cls_; }
+    std::shared_ptr<IToolPlugin> Plugin() const override { return plugin_; }
+    void SetPlugin(std::shared_ptr<IToolPlugin> p) override { plugin_ = std::move(p); }
+
+private:
+    QString cls_, package_;
+    std::shared_ptr<IToolPlugin> plugin_;
+};
+
+TEST_F(Managers, ToolBoardsGetNumberedNamesAndTheirPluginsDispatch) {
+    FakePackages packages;
+    manager->Tools().SetPackages(&packages);
+    FakeToolBoard t1(QStringLiteral("Calc"), QStringLiteral("pkg.so"));
+    FakeToolBoard t2(QStringLiteral("Calc"), QStringLiteral("pkg.so"));
+    ASSERT_TRUE(manager->OpenBoard(t1));
+    ASSERT_TRUE(manager->OpenBoard(t2));
+    EXPECT_EQ(t1.BoardName(), QStringLiteral("Calc1"));
+    EXPECT_EQ(t2.BoardName(), QStringLiteral("Calc2"));
+    EXPECT_EQ(packages.loads, 1); // the package is loaded once
+    auto* plugin = static_cast<FakePackages::Plugin*>(t1.Plugin().get());
+    EXPECT_TRUE(plugin->evalWorks);
+    EXPECT_EQ(plugin->file, QStringLiteral("x.tbd"));
+    Variant v;
+    ASSERT_TRUE(manager->EvalExpr(QStringLiteral("Calc2.Scale + 1"), v));
+    EXPECT_EQ(v.toDouble(), 2);
+    EXPECT_EQ(highlighter.WordList(TWordList::ToolBoards),
+              (QStringList{QStringLiteral("Calc1"), QStringLiteral("Calc2")}));
+
+    struct Case {
+        const char* cls;
+        const char* package;
+        const char* message;
+    };
+    const Case failures[] = {
+        {"", "pkg.so", "Error it tool -> x.tbd"},
+        {"Calc", "missing.so", "#91"},
+        {"None", "pkg.so", "#92"},
+        {"NotPlugin", "pkg.so", "#93"},
+    };
+    for (const Case& c : failures) {
+        ui.events.clear();
+        FakeToolBoard t(QString::fromUtf8(c.cls), QString::fromUtf8(c.package));
+        EXPECT_FALSE(manager->OpenBoard(t)) << c.message;
+        ASSERT_EQ(center.lastMessage(), QString::fromUtf8(c.message));
+    }
+
+    manager->CloseBoard(t1);
+    manager->UnloadUnusedPackages();
+    EXPECT_EQ(packages.unloads, 0);
+    manager->CloseBoard(t2);
+    manager->UnloadUnusedPackages();
+    EXPECT_EQ(packages.unloads, 1);
+    EXPECT_TRUE(manager->Tools().Packages().empty());
 }
 
 } // namespace

@@ -1,0 +1,154 @@
+// Script components: GetObject("script:" + file), their public interface,
+// errors inside them, objects they use, and CreateObject through the registry.
+#include "ScriptTestSupport.h"
+#include "core/script/ComponentHost.h"
+#include "core/script/ScriptComponent.h"
+
+using namespace kx;
+using namespace kx::test;
+
+namespace {
+
+struct Components : HostFixture {
+    Ref<FakeCalc> calc = makeRef<FakeCalc>();
+    void SetUp() override {
+        HostFixture::SetUp();
+        manager->RegisterScriptObject(*calc);
+        manager->SetScriptLanguage(2);
+        ui.events.clear();
+    }
+    static QString moniker(const QString& file) {
+        return scripttext::Quote(QStringLiteral("script:") + DataPath(file), 2);
+    }
+    bool load(const QString& name, const QString& file) {
+        return manager->ExecScript(QStringLiteral("var ") + name + QStringLiteral(" = GetObject(") +
+                                   moniker(file) + QStringLiteral(");"));
+    }
+    Variant eval(const QString& expr) {
+        Variant v;
+        manager->EvalExpr(expr, v);
+        return v;
+    }
+};
+
+TEST_F(Components, AJScriptComponentExposesExactlyItsPublicMembers) {
+    ASSERT_TRUE(load(QStringLiteral("Trig"), QStringLiteral("TrigJ.wsc")));
+    EXPECT_DOUBLE_EQ(eval(QStringLiteral("Trig.hyp(3, 4)")).toDouble(), 5);
+    EXPECT_NEAR(eval(QStringLiteral("Trig.sind(Math.PI / 6)")).toDouble(), 0.5, 1e-12);
+    ASSERT_TRUE(manager->ExecScript(QStringLiteral("Trig.Deg_ = true;")));
+    EXPECT_EQ(eval(QStringLiteral("Trig.Deg_")).type(), VarType::Boolean);
+    EXPECT_NEAR(eval(QStringLiteral("Trig.sind(30)")).toDouble(), 0.5, 1e-6);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+
+    // Private functions and globals of the component stay private.
+    EXPECT_TRUE(eval(QStringLiteral("Trig.secret()")).isNull());
+    EXPECT_TRUE(eval(QStringLiteral("Trig.ToRad_(1)")).isNull());
+    EXPECT_EQ(messages().size(), 2);
+}
+
+TEST_F(Components, TheComponentObjectListsItsMembersAndKinds) {
+    ComponentHost& host = manager->Components();
+    Ref<IDispatchObject> o =
+        host.GetObject(QStringLiteral("script:") + DataPath(QStringLiteral("TrigJ.wsc")), {});
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->memberNames(), (QStringList{QStringLiteral("Deg_"), QStringLiteral("sind"),
+                                             QStringLiteral("hyp"), QStringLiteral("bad")}));
+    EXPECT_EQ(o->className(), QStringLiteral("Korvax.TrigJ"));
+    EXPECT_EQ(o->memberKind(o->memberId(QStringLiteral("DEG_"))), MemberKind::Property);
+    EXPECT_EQ(o->memberKind(o->memberId(QStringLiteral("Hyp"))), MemberKind::Method);
+    EXPECT_EQ(o->memberId(QStringLiteral("secret")), DispIdUnknown);
+    EXPECT_DOUBLE_EQ(o->call(QStringLiteral("hyp"), {Variant(5.0), Variant(12.0)}).toDouble(), 13);
+    EXPECT_THROW(host.GetObject(QStringLiteral("elsewhere:x"), {}), ScriptError);
+}
+
+TEST_F(Components, AnErrorInsideAComponentIsReportedWhereItIsInTheComponent) {
+    ASSERT_TRUE(load(QStringLiteral("Trig"), QStringLiteral("TrigJ.wsc")));
+    ui.events.clear();
+    EXPECT_TRUE(eval(QStringLiteral("Trig.bad(1)")).isNull());
+    ASSERT_EQ(messages().size(), 1);
+    const QString shown = messages()[0];
+    EXPECT_TRUE(shown.contains(QStringLiteral("TrigJ.wsc"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("-> return x + undefinedThing;"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("At line:78 pos:"))) << shown.toStdString();
+    // The component is still usable afterwards.
+    EXPECT_DOUBLE_EQ(eval(QStringLiteral("Trig.hyp(3, 4)")).toDouble(), 5);
+}
+
+TEST_F(Components, AComponentThatCannotLoadGivesAClearScriptError) {
+    struct Case {
+        const char* file;
+        const char* expected; // in the message
+    };
+    const Case cases[] = {
+        {"Broken.wsc", "At line:11 pos:"},
+        {"NotXml.wsc", "cannot be loaded"},
+        {"Missing.wsc", "the file is not found"},
+    };
+    for (const Case& c : cases) {
+        ui.events.clear();
+        EXPECT_FALSE(load(QStringLiteral("X"), QString::fromUtf8(c.file))) << c.file;
+        ASSERT_EQ(messages().size(), 1) << c.file;
+        EXPECT_TRUE(messages()[0].contains(QString::fromUtf8(c.expected)))
+            << messages()[0].toStdString() << "|" << manager->LastError().toStdString();
+    }
+}
+
+TEST_F(Components, ObjectsOfAComponentComeFromTheRegistryAndCyclesStop) {
+    ComponentRegistry registry(manager->RegistryFile());
+    ASSERT_TRUE(registry.Register({QStringLiteral("{5b1c2f0e-8d2a-4c51-9a57-3f0a1d2e4b61}"),
+                                   QStringLiteral("Korvax.TrigJ"), DataPath(QStringLiteral("TrigJ.wsc"))}));
+    ASSERT_TRUE(load(QStringLiteral("Uses"), QStringLiteral("Uses.wsc")));
+    EXPECT_DOUBLE_EQ(eval(QStringLiteral("Uses.twice(3, 4)")).toDouble(), 10);
+    // CreateObject by program id (JScript: new ActiveXObject).
+    EXPECT_DOUBLE_EQ(eval(QStringLiteral("new ActiveXObject('Korvax.TrigJ').hyp(6, 8)")).toDouble(), 10);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(eval(QStringLiteral("new ActiveXObject('Korvax.Nothing')")).isNull());
+    EXPECT_EQ(messages().size(), 1);
+
+    ASSERT_TRUE(registry.Register({QStringLiteral("{44444444-2222-3333-4444-555555555555}"),
+                                   QStringLiteral("Korvax.Cycle"), DataPath(QStringLiteral("Cycle.wsc"))}));
+    ui.events.clear();
+    EXPECT_FALSE(load(QStringLiteral("C"), QStringLiteral("Cycle.wsc")));
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].contains(QStringLiteral("uses itself"))) << messages()[0].toStdString();
+}
+
+TEST(ComponentRegistryTest, RegistersByClassIdAndFindsByProgramId) {
+    QTemporaryDir dir;
+    ComponentRegistry registry(dir.filePath(QStringLiteral("Components.ini")));
+    QString error;
+    EXPECT_FALSE(registry.Register({QStringLiteral("not-a-guid"), QStringLiteral("A.B"), QStringLiteral("f")},
+                                   &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(registry.Register(
+        {QStringLiteral("{11111111-2222-3333-4444-555555555555}"), QStringLiteral("bad id!"), {}}));
+    ASSERT_TRUE(registry.Register({QStringLiteral("clsid:11111111-2222-3333-4444-55555555AAAA"),
+                                   QStringLiteral("Korvax.One"), QStringLiteral("/x/One.wsc")}));
+    EXPECT_EQ(registry.ProgIdOf(QStringLiteral("{11111111-2222-3333-4444-55555555aaaa}")),
+              QStringLiteral("Korvax.One"));
+    const auto found = registry.FindProgId(QStringLiteral("korvax.one"));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->file, QStringLiteral("/x/One.wsc"));
+    EXPECT_EQ(found->classId, QStringLiteral("{11111111-2222-3333-4444-55555555aaaa}"));
+    // A program id names one class: registering it under a new class id moves it.
+    ASSERT_TRUE(registry.Register({QStringLiteral("{22222222-2222-3333-4444-555555555555}"),
+                                   QStringLiteral("Korvax.One"), QStringLiteral("/x/One.wsc")}));
+    EXPECT_TRUE(registry.ProgIdOf(QStringLiteral("{11111111-2222-3333-4444-55555555aaaa}")).isEmpty());
+    EXPECT_EQ(registry.Entries().size(), 1u);
+    EXPECT_TRUE(registry.Unregister(QStringLiteral("{22222222-2222-3333-4444-555555555555}")));
+    EXPECT_FALSE(registry.Unregister(QStringLiteral("{22222222-2222-3333-4444-555555555555}")));
+    EXPECT_TRUE(registry.Entries().empty());
+}
+
+TEST(ComponentRegistryTest, ReadsTheRegistrationOfAComponentFile) {
+    QString error;
+    const auto r = ReadComponentRegistration(DataPath(QStringLiteral("TrigJ.wsc")), &error);
+    ASSERT_TRUE(r) << error.toStdString();
+    EXPECT_EQ(r->classId, QStringLiteral("{5b1c2f0e-8d2a-4c51-9a57-3f0a1d2e4b61}"));
+    EXPECT_EQ(r->progId, QStringLiteral("Korvax.TrigJ"));
+    EXPECT_FALSE(ReadComponentRegistration(DataPath(QStringLiteral("NotXml.wsc")), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("line"))) << error.toStdString();
+    EXPECT_FALSE(ReadComponentRegistration(DataPath(QStringLiteral("Missing.wsc")), &error));
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+// korvax-regsvr, the component registry and plug-ins created by program id.
+#include "ScriptTestSupport.h"
+#include "platform/Plugin.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+using namespace kx;
+using namespace kx::test;
+
+namespace {
+
+const QString kTrigClass = QStringLiteral("{5b1c2f0e-8d2a-4c51-9a57-3f0a1d2e4b61}");
+
+struct Plugins : HostFixture {
+    Ref<FakeCalc> calc = makeRef<FakeCalc>();
+    const QString plugin = QStringLiteral(KORVAX_TEST_PLUGIN);
+    void SetUp() override {
+        HostFixture::SetUp();
+        manager->RegisterScriptObject(*calc);
+        manager->SetScriptLanguage(2);
+        ui.events.clear();
+    }
+    Variant eval(const QString& expr) {
+        Variant v;
+        manager->EvalExpr(expr, v);
+        return v;
+    }
+};
+
+TEST_F(Plugins, CreateObjectLoadsTheRegisteredLibrary) {
+    QString error;
+    ASSERT_TRUE(RegisterPluginLibrary(plugin, manager->RegistryFile(), &error)) << error.toStdString();
+    const auto entries = ComponentRegistry(manager->RegistryFile()).Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].kind, ComponentRegistry::Kind::Plugin);
+
+    ASSERT_TRUE(
+        manager->ExecScript(QStringLiteral("var c = new ActiveXObject('Korvax.TestCounter'); var r = 0;")));
+    EXPECT_DOUBLE_EQ(eval(QStringLiteral("c.Add(2, 3, r)")).toDouble(), 5);
+    EXPECT_DOUBLE_EQ(eval(QStringLiteral("c.Add(1, 1, r) + c.Total")).toDouble(), 14);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+
+    // Errors raised by the plug-in's objects and by its entry points reach the script.
+    EXPECT_TRUE(eval(QStringLiteral("c.Fail()")).isNull());
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("Counter failed")));
+    EXPECT_TRUE(eval(QStringLiteral("new ActiveXObject('Korvax.TestBroken')")).isNull());
+    ASSERT_EQ(messages().size(), 2);
+    EXPECT_TRUE(messages()[1].contains(QStringLiteral("the broken class cannot be made")))
+        << messages()[1].toStdString();
+
+    ASSERT_TRUE(UnregisterPluginLibrary(plugin, manager->RegistryFile(), &error)) << error.toStdString();
+    EXPECT_TRUE(ComponentRegistry(manager->RegistryFile()).Entries().empty());
+    EXPECT_TRUE(eval(QStringLiteral("new ActiveXObject('Korvax.TestCounter')")).isNull());
+}
+
+TEST(PluginLibraryTest, RefusesFilesThatAreNoPlugins) {
+    QString error;
+    EXPECT_EQ(PluginLibrary::Load(DataPath(QStringLiteral("TrigJ.wsc")), &error), nullptr);
+    EXPECT_TRUE(error.contains(QStringLiteral("cannot be loaded"))) << error.toStdString();
+    EXPECT_EQ(PluginLibrary::Load(DataPath(QStringLiteral("Missing.so")), &error), nullptr);
+    QTemporaryDir dir;
+    EXPECT_FALSE(RegisterPluginLibrary(DataPath(QStringLiteral("TrigJ.wsc")),
+                                       dir.filePath(QStringLiteral("C.ini")), &error));
+}
+
+#ifdef KORVAX_REGSVR
+
+// Runs korvax-regsvr with the installation root `root`.
+int regsvr(const QString& root, const QStringList& args, QString* output = nullptr) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KORVAX_ROOT"), root);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KORVAX_REGSVR), args);
+    if (!p.waitForFinished(30000)) return -1;
+    if (output) *output = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+    return p.exitCode();
+}
+
+TEST(KorvaxRegsvr, RegistersAndUnregistersComponentsAndPlugins) {
+    QTemporaryDir root;
+    const QString registry = root.filePath(QStringLiteral("Bin/Components.ini"));
+    const QString trig = DataPath(QStringLiteral("TrigJ.wsc"));
+    QString out;
+    ASSERT_EQ(regsvr(root.path(), {trig}, &out), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Korvax.TrigJ")));
+    auto entry = ComponentRegistry(registry).FindClass(kTrigClass);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->file, trig);
+    EXPECT_EQ(entry->kind, ComponentRegistry::Kind::Component);
+
+    ASSERT_EQ(regsvr(root.path(), {QStringLiteral("/s"), QStringLiteral(KORVAX_TEST_PLUGIN)}, &out), 0)
+        << out.toStdString();
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_TRUE(ComponentRegistry(registry).FindProgId(QStringLiteral("Korvax.TestCounter")));
+
+    ASSERT_EQ(regsvr(root.path(), {QStringLiteral("/u"), trig}), 0);
+    EXPECT_FALSE(ComponentRegistry(registry).FindClass(kTrigClass));
+    ASSERT_EQ(regsvr(root.path(), {QStringLiteral("/u"), QStringLiteral(KORVAX_TEST_PLUGIN)}), 0);
+    EXPECT_TRUE(ComponentRegistry(registry).Entries().empty());
+
+    EXPECT_EQ(regsvr(root.path(), {}), 1);
+    EXPECT_EQ(regsvr(root.path(), {DataPath(QStringLiteral("NotXml.wsc"))}, &out), 3);
+    EXPECT_TRUE(out.contains(QStringLiteral("line"))) << out.toStdString();
+    EXPECT_EQ(regsvr(root.path(), {QStringLiteral("/u"), trig}), 4); // not registered
+}
+
+// The whole path a function board takes: registration by korvax-regsvr, then
+// GetObject("script:...") from the global script.
+TEST_F(Plugins, ABoardRegisteredByKorvaxRegsvrWorksFromTheGlobalScript) {
+    QTemporaryDir root;
+    auto m = std::make_unique<TBrdManager>(&CreateScriptEngine,
+                                           root.filePath(QStringLiteral("Bin/Components.ini")));
+    m->SetUiHooks(&ui);
+    m->SetRegistrarRunner([&](const QStringList& args) { return regsvr(root.path(), args); });
+    m->RegisterScriptObject(*calc);
+    m->SetScriptLanguage(2);
+    ui.events.clear();
+    FakeBoard board(QStringLiteral("Trig"), QStringLiteral("G"), bkFunction,
+                    DataPath(QStringLiteral("TrigJ.wsc")));
+    board.content = Functions({QStringLiteral("sind"), QStringLiteral("hyp")}, true);
+    board.classId = kTrigClass;
+    ASSERT_TRUE(m->OpenBoard(board));
+    EXPECT_EQ(ComponentRegistry(m->RegistryFile()).ProgIdOf(kTrigClass), QStringLiteral("Korvax.TrigJ"));
+    m->Functions().SetDegrees(true);
+    Variant v;
+    ASSERT_TRUE(m->EvalExpr(QStringLiteral("Trig.sind(90) + Trig.hyp(3, 4)"), v));
+    EXPECT_NEAR(v.toDouble(), 6, 1e-9);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
+
+#endif
+
+} // namespace
