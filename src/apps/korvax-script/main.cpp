@@ -6,16 +6,23 @@
 #include "platform/TextFile.h"
 #include "platform/UiHooks.h"
 #include "vbscript/VbsEngine.h"
+#ifdef KORVAX_HAVE_JSCRIPT
+#include "jscript/JScriptEngine.h"
+#endif
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 
 namespace {
 
-struct QuitRequest {
-    int code;
+// WScript.Quit: the code, and the flag that stops the engine (an error the
+// script cannot catch, then the interrupt flag for engines that let it).
+struct QuitState {
+    std::atomic<bool> requested{false};
+    int code = 0;
 };
 
 void writeOut(const QString& text) {
@@ -25,7 +32,7 @@ void writeOut(const QString& text) {
 
 class WScriptObject final : public kx::DispatchObject {
 public:
-    explicit WScriptObject(QString scriptPath)
+    WScriptObject(QString scriptPath, QuitState& quit)
         : DispatchObject(QStringLiteral("WScript"))
         , path_(std::move(scriptPath)) {
         function(QStringLiteral("Echo"), [](kx::Args& args) {
@@ -45,7 +52,11 @@ public:
         });
         function(
             QStringLiteral("Quit"),
-            [](kx::Args& args) -> kx::Variant { throw QuitRequest{args.size() > 0 ? args[0].toLong() : 0}; },
+            [&quit](kx::Args& args) -> kx::Variant {
+                quit.code = args.size() > 0 && !args[0].isEmpty() ? args[0].toLong() : 0;
+                quit.requested = true;
+                throw kx::ScriptError(kx::err::UserInterrupt, QStringLiteral("Quit"));
+            },
             0, 1);
         property(QStringLiteral("ScriptName"), [this] { return kx::Variant(QFileInfo(path_).fileName()); });
         property(QStringLiteral("ScriptFullName"),
@@ -81,11 +92,17 @@ int main(int argc, char** argv) {
         }
     }
     if (file.isEmpty()) return usage();
-    if (lang != QLatin1String("vbscript")) {
-        if (lang == QLatin1String("jscript")) {
-            std::fprintf(stderr, "korvax-script: the JScript engine is not available yet\n");
-            return 1;
-        }
+    std::unique_ptr<kx::ScriptEngine> engine;
+    if (lang == QLatin1String("vbscript")) {
+        engine = std::make_unique<kx::vbs::VbsEngine>();
+    } else if (lang == QLatin1String("jscript")) {
+#ifdef KORVAX_HAVE_JSCRIPT
+        engine = std::make_unique<kx::JScriptEngine>();
+#else
+        std::fprintf(stderr, "korvax-script: the JScript engine is not available in this build\n");
+        return 1;
+#endif
+    } else {
         std::fprintf(stderr, "korvax-script: unknown language \"%s\"\n", qPrintable(lang));
         return 2;
     }
@@ -97,10 +114,12 @@ int main(int argc, char** argv) {
     const QString text = kx::textfile::decode(*bytes);
 
     kx::TerminalUiHooks hooks;
-    kx::vbs::VbsEngine engine;
-    engine.setUiHooks(&hooks);
-    engine.addNamedObject(QStringLiteral("WScript"), kx::makeRef<WScriptObject>(file));
-    engine.setErrorCallback([&](const kx::ScriptErrorInfo& e) {
+    engine->setUiHooks(&hooks);
+    QuitState quit;
+    engine->setInterruptFlag(&quit.requested);
+    engine->addNamedObject(QStringLiteral("WScript"), kx::makeRef<WScriptObject>(file, quit));
+    engine->setErrorCallback([&](const kx::ScriptErrorInfo& e) {
+        if (quit.requested) return;
         const QString line = QStringLiteral("%1:%2:%3: error %4: %5\n")
                                  .arg(file)
                                  .arg(e.line)
@@ -111,10 +130,8 @@ int main(int argc, char** argv) {
         if (!e.sourceLine.isEmpty())
             std::fputs((e.sourceLine + QLatin1Char('\n')).toUtf8().constData(), stderr);
     });
-    try {
-        return engine.execute(text) ? 0 : 1;
-    } catch (const QuitRequest& q) {
-        std::fflush(stdout);
-        return q.code;
-    }
+    const bool ok = engine->execute(text);
+    std::fflush(stdout);
+    if (quit.requested) return quit.code;
+    return ok ? 0 : 1;
 }

@@ -1,0 +1,1 @@
+-3^2 + &HFF& Mod 7 \ 2 & "x" = #1/2/2020# Or Not Null And 1.5e3 Imp True Eqv Empty

@@ -1,0 +1,4 @@
+WScript.Echo "never"
+If x Then
+    y = (1
+End If
