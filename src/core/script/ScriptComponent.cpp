@@ -172,7 +172,6 @@ Ref<ScriptComponent> ScriptComponent::Load(const QString& path, ComponentHost& h
         }
     }
     self->language_ = language == 0 ? slVBScript : language;
-
     self->engine_ = host.Factory() ? host.Factory()(self->language_) : nullptr;
     if (!self->engine_)
         loadError(path, QStringLiteral("no engine for %1 is available").arg(ScriptLangName(self->language_)));
@@ -288,8 +287,10 @@ Variant ScriptComponent::callFunction(const QString& function, Args& args) {
                          QStringLiteral(" = KxCall_.Arg(%1)").arg(i);
         }
         if (n > 0 && !engine_->execute(setup.join(QStringLiteral("\r\n")))) fail();
-        result = engine_->evaluate(function + QLatin1Char('(') + names.join(QStringLiteral(", ")) +
-                                   QLatin1Char(')'));
+        const QString call =
+            function + QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+        // The engine gives Empty for a Sub called this way.
+        result = engine_->evaluate(call);
         if (engine_->lastError().number != 0) fail();
         for (int i = 0; i < n; ++i)
             if (args.isByRef(i)) args.assign(i, engine_->evaluate(names[i]));

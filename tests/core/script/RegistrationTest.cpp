@@ -107,28 +107,47 @@ TEST(KorvaxRegsvr, RegistersAndUnregistersComponentsAndPlugins) {
     EXPECT_EQ(regsvr(root.path(), {QStringLiteral("/u"), trig}), 4); // not registered
 }
 
-// The whole path a function board takes: registration by korvax-regsvr, then
-// GetObject("script:...") from the global script.
+// The whole path a function board takes in either language: registration by
+// korvax-regsvr, then GetObject("script:...") from the global script.
 TEST_F(Plugins, ABoardRegisteredByKorvaxRegsvrWorksFromTheGlobalScript) {
-    QTemporaryDir root;
-    auto m = std::make_unique<TBrdManager>(&CreateScriptEngine,
-                                           root.filePath(QStringLiteral("Bin/Components.ini")));
-    m->SetUiHooks(&ui);
-    m->SetRegistrarRunner([&](const QStringList& args) { return regsvr(root.path(), args); });
-    m->RegisterScriptObject(*calc);
-    m->SetScriptLanguage(2);
-    ui.events.clear();
-    FakeBoard board(QStringLiteral("Trig"), QStringLiteral("G"), bkFunction,
-                    DataPath(QStringLiteral("TrigJ.wsc")));
-    board.content = Functions({QStringLiteral("sind"), QStringLiteral("hyp")}, true);
-    board.classId = kTrigClass;
-    ASSERT_TRUE(m->OpenBoard(board));
-    EXPECT_EQ(ComponentRegistry(m->RegistryFile()).ProgIdOf(kTrigClass), QStringLiteral("Korvax.TrigJ"));
-    m->Functions().SetDegrees(true);
-    Variant v;
-    ASSERT_TRUE(m->EvalExpr(QStringLiteral("Trig.sind(90) + Trig.hyp(3, 4)"), v));
-    EXPECT_NEAR(v.toDouble(), 6, 1e-9);
-    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+    struct Case {
+        int language;
+        const char* file;
+        const char* classId;
+        const char* progId;
+    };
+    const Case cases[] = {
+        {2, "TrigJ.wsc", "{5b1c2f0e-8d2a-4c51-9a57-3f0a1d2e4b61}", "Korvax.TrigJ"},
+        {1, "TrigV.wsc", "{7d0e4a13-2b6c-4f88-8e21-5c9b0a3f6d72}", "Korvax.TrigV"},
+    };
+    for (const Case& c : cases) {
+        if (!CreateScriptEngine(c.language)) continue;
+        QTemporaryDir root;
+        auto m = std::make_unique<TBrdManager>(&CreateScriptEngine,
+                                               root.filePath(QStringLiteral("Bin/Components.ini")));
+        m->SetUiHooks(&ui);
+        QStringList runs;
+        m->SetRegistrarRunner([&](const QStringList& args) {
+            runs << args.join(QLatin1Char(' '));
+            return regsvr(root.path(), args);
+        });
+        m->RegisterScriptObject(*calc);
+        m->SetScriptLanguage(c.language);
+        ui.events.clear();
+        const QString classId = QString::fromUtf8(c.classId);
+        FakeBoard board(QStringLiteral("Trig"), QStringLiteral("G"), bkFunction,
+                        DataPath(QString::fromUtf8(c.file)));
+        board.content = Functions({QStringLiteral("sind"), QStringLiteral("hyp")}, true);
+        board.classId = classId;
+        ASSERT_TRUE(m->OpenBoard(board)) << c.file;
+        EXPECT_EQ(runs, QStringList{QStringLiteral("/s ") + board.FileName()});
+        EXPECT_EQ(ComponentRegistry(m->RegistryFile()).ProgIdOf(classId), QString::fromUtf8(c.progId));
+        m->Functions().SetDegrees(true);
+        Variant v;
+        ASSERT_TRUE(m->EvalExpr(QStringLiteral("Trig.sind(90) + Trig.hyp(3, 4, 0)"), v)) << c.file;
+        EXPECT_NEAR(v.toDouble(), 6, 1e-9);
+        EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+    }
 }
 
 #endif

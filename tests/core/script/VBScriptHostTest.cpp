@@ -4,6 +4,8 @@
 #include "boards/highlighter/SynVBScriptSyn.h"
 #include "platform/Plugin.h"
 
+#include <cmath>
+
 using namespace kx;
 using namespace kx::test;
 
@@ -126,8 +128,15 @@ TEST_F(VBScriptHost, ComponentsOfBothLanguagesWorkFromVBScript) {
     EXPECT_TRUE(eval(QStringLiteral("V.bad(1)")).isNull());
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].contains(QStringLiteral("-> bad = x / 0"))) << messages()[0].toStdString();
-    EXPECT_TRUE(messages()[0].contains(QStringLiteral("At line:55 pos:"))) << messages()[0].toStdString();
+    EXPECT_TRUE(messages()[0].contains(QStringLiteral("At line:60 pos:"))) << messages()[0].toStdString();
     EXPECT_TRUE(eval(QStringLiteral("V.secret()")).isNull());
+
+    // A public Sub is called as a statement.
+    ui.events.clear();
+    ASSERT_TRUE(manager->ExecScript(QStringLiteral("V.setDeg False")));
+    EXPECT_FALSE(eval(QStringLiteral("V.Deg_")).toBool());
+    EXPECT_NEAR(eval(QStringLiteral("V.sind(90)")).toDouble(), std::sin(90.0), 1e-9);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(VBScriptHost, AVBScriptComponentWorksFromJScript) {
