@@ -203,6 +203,7 @@ struct BinaryExpr : Expr {
     ExprPtr left, right;
     // Comparisons of a number with a string literal compare as numbers.
     bool leftLiteralString = false, rightLiteralString = false;
+    int depth = 1; // of the operator tree below
     BinaryExpr(Op o, ExprPtr l, ExprPtr r)
         : op(o)
         , left(std::move(l))

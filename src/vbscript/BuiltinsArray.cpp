@@ -80,6 +80,7 @@ Variant fJoin(Runtime&, Variant* a, int n) {
         first = false;
         const Variant x = valueOf(e);
         if (!x.isNull()) out += x.toString();
+        checkLength(out.size());
     }
     return Variant(out);
 }

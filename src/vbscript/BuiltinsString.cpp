@@ -95,7 +95,7 @@ Variant fTrim(Runtime&, Variant* a, int) {
     return trim(a[0], true, true);
 }
 
-constexpr int32_t MaxString = 1 << 28;
+constexpr int32_t MaxString = int32_t(MaxTextLength);
 
 Variant fSpace(Runtime&, Variant* a, int) {
     const int32_t n = count(a[0]);
@@ -204,6 +204,7 @@ Variant fReplace(Runtime&, Variant* a, int n) {
         const qsizetype hit = s.indexOf(find, pos, cs);
         if (hit < 0) break;
         out += QStringView(s).mid(pos, hit - pos);
+        checkLength(out.size() + with.size());
         out += with;
         pos = hit + find.size();
         ++done;

@@ -90,7 +90,10 @@ enum class AOp { Add, Sub, Mul };
 Variant arith(AOp op, const Variant& a0, const Variant& b0) {
     if (a0.isObject() || b0.isObject()) return arith(op, valueOf(a0), valueOf(b0));
     if (op == AOp::Add && (a0.isString() || b0.isString())) {
-        if (a0.isString() && b0.isString()) return Variant(a0.rawString() + b0.rawString());
+        if (a0.isString() && b0.isString()) {
+            checkLength(a0.rawString().size() + b0.rawString().size());
+            return Variant(a0.rawString() + b0.rawString());
+        }
         if (a0.isNull() || b0.isNull()) return Variant::null();
         if (a0.isString() && b0.isEmpty()) return a0;
         if (b0.isString() && a0.isEmpty()) return b0;
@@ -194,6 +197,15 @@ double settleAvx(double r) {
     return r;
 }
 #endif
+
+void checkLength(qsizetype length) {
+    if (length > MaxTextLength) throw ScriptError(14);
+}
+
+QString checkedLength(QString s) {
+    checkLength(s.size());
+    return s;
+}
 
 double checkedDouble(double d) {
     if (!std::isfinite(d)) fail(err::Overflow);
@@ -310,11 +322,18 @@ Variant opNeg(const Variant& a0) {
 }
 
 Variant opConcat(const Variant& a0, const Variant& b0) {
-    if (a0.isString() && b0.isString()) return Variant(a0.rawString() + b0.rawString());
+    if (a0.isString() && b0.isString()) {
+        checkLength(a0.rawString().size() + b0.rawString().size());
+        return Variant(a0.rawString() + b0.rawString());
+    }
     const Variant a = valueOf(a0), b = valueOf(b0);
     if (a.isNull() && b.isNull()) return Variant::null();
     QString s = a.isNull() ? QString() : a.toString();
-    if (!b.isNull()) s += b.toString();
+    if (!b.isNull()) {
+        const QString t = b.toString();
+        checkLength(s.size() + t.size());
+        s += t;
+    }
     return Variant(std::move(s));
 }
 

@@ -40,6 +40,12 @@ inline Variant valueOf(const Variant& v) {
 // of cycles on many x86 processors).
 double settleAvx(double r);
 
+// The longest text a script may build (2^28 characters); longer ones raise
+// 14 "Out of string space" instead of exhausting memory.
+inline constexpr qsizetype MaxTextLength = qsizetype(1) << 28;
+QString checkedLength(QString s);
+void checkLength(qsizetype length);
+
 // A finite double result, or error 6 "Overflow".
 double checkedDouble(double d);
 

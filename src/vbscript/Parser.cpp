@@ -31,6 +31,8 @@ bool isReservedWord(const QString& lower) {
 namespace {
 
 constexpr int MaxDepth = 200;
+// Longest chain of binary operators or of «.name» and «(args)» links.
+constexpr int MaxChain = 3000;
 
 class Parser {
 public:
@@ -898,9 +900,18 @@ private:
 
     // ---- expressions ----
 
+    // Operator chains are built in loops, not recursion; their depth is still
+    // bounded because running and freeing the tree recurse.
+    static int depthOf(const Expr& e) {
+        if (auto* b = dynamic_cast<const BinaryExpr*>(&e)) return b->depth;
+        return 0;
+    }
     ExprPtr binary(Op o, ExprPtr l, ExprPtr r, SrcPos pos) {
+        const int depth = std::max(depthOf(*l), depthOf(*r)) + 1;
+        if (depth > MaxChain) throw CompileError{28, pos, {}};
         auto e = std::make_unique<BinaryExpr>(o, std::move(l), std::move(r));
         e->pos = pos;
+        e->depth = depth;
         return e;
     }
 
@@ -989,8 +1000,11 @@ private:
             ExprPtr r = concatExpr();
             const bool ls = l->kind == Expr::Kind::Literal && static_cast<Literal&>(*l).value.isString();
             const bool rs = r->kind == Expr::Kind::Literal && static_cast<Literal&>(*r).value.isString();
+            const int depth = std::max(depthOf(*l), depthOf(*r)) + 1;
+            if (depth > MaxChain) throw CompileError{28, pos, {}};
             auto e = std::make_unique<BinaryExpr>(o, std::move(l), std::move(r));
             e->pos = pos;
+            e->depth = depth;
             e->leftLiteralString = ls;
             e->rightLiteralString = rs;
             l = std::move(e);
@@ -1167,8 +1181,9 @@ private:
         }
         e->pos = pos;
         if (e->kind == Expr::Kind::Literal || e->kind == Expr::Kind::New) return e;
-        for (;;) {
+        for (int links = 0;; ++links) {
             if (stopAt && p_ == stopAt) break;
+            if (links > MaxChain) throw CompileError{28, cur().pos, {}};
             if (op(".") && !cur().spaceBefore) {
                 const SrcPos mp = cur().pos;
                 next();

@@ -131,6 +131,15 @@ TEST(Engine, HugeInputsGiveErrorsNotCrashes) {
         QString(5000, QLatin1Char('(')) + QStringLiteral("1") + QString(5000, QLatin1Char(')'));
     EXPECT_TRUE(vbs.engine.evaluate(nested).isNull());
     EXPECT_EQ(vbs.lastError(), 28);
+    // Long operator chains: fine up to a bound, then a clear error.
+    QString sum = QStringLiteral("1");
+    for (int i = 0; i < 2000; ++i)
+        sum += QStringLiteral("+1");
+    EXPECT_EQ(show(vbs.engine.evaluate(sum)), QStringLiteral("Integer:2001"));
+    for (int i = 0; i < 3000; ++i)
+        sum += QStringLiteral("+1");
+    EXPECT_TRUE(vbs.engine.evaluate(sum).isNull());
+    EXPECT_EQ(vbs.lastError(), 28);
     QString ifs;
     for (int i = 0; i < 3000; ++i)
         ifs += QStringLiteral("If True Then\n");
