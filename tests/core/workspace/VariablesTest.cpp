@@ -364,3 +364,28 @@ TEST_F(VariablesTest, CalcModeSwitchAsksForARecalculation) {
 
 } // namespace
 } // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+TEST(UnitWord, IsSelectedOnlyInsideTheUnitsBrackets) {
+    const QString t = QStringLiteral("2.5 [kg*m/s\u00B2]");
+    struct Case {
+        int cursor;
+        int start;
+        int length;
+    } cases[] = {{6, 5, 2}, {5, 5, 2}, {8, 8, 1}, {2, 0, 0}, {4, 0, 0}};
+    for (const Case& c : cases) {
+        const TTextSpan s = UnitWordAt(t, c.cursor);
+        EXPECT_EQ(s.start * (s.length > 0), c.start) << c.cursor;
+        EXPECT_EQ(s.length, c.length) << c.cursor;
+    }
+    // At most five characters each way.
+    const TTextSpan s = UnitWordAt(QStringLiteral("1 [abcdefghijkl]"), 9);
+    EXPECT_EQ(s.start, 4);
+    EXPECT_EQ(s.length, 10);
+    EXPECT_EQ(UnitWordAt(QStringLiteral("[\u00C5ngstr]"), 1).length, 5); // Å counts as a unit character
+}
+
+} // namespace
+} // namespace kx::test

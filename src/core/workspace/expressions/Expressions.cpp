@@ -48,8 +48,12 @@ bool TExpr::EnterPressed() {
 }
 
 QString TExpr::GetInScript() {
-    QString script = GetText().trimmed();
+    const QString text = GetText().trimmed();
+    if (env_.locked && !translatedText_.isNull() && text == translatedText_) return translatedScript_;
+    QString script = text;
     if (env_.host) script = env_.host->TranslateFunctions(env_.host->TranslateBlocks(script));
+    translatedText_ = text;
+    translatedScript_ = script;
     cbExpr.hint = SetHintPart(0, cbExpr.hint, script);
     cbResult.hint = SetHintPart(1, cbResult.hint, HintPart(1, cbExpr.hint));
     return script;

@@ -70,6 +70,10 @@ private:
     TWorkspaceEnv& env_;
     QString frameName_;
     QString name_;
+    // The last translation, reused while the workspace is locked: a module's
+    // steps evaluate the same text thousands of times and no board can open
+    // or close meanwhile.
+    QString translatedText_, translatedScript_;
     Variant result_ = Variant::null();
     TValueKind kind_ = vkVoid;
     bool valid_ = false;

@@ -11,6 +11,20 @@
 
 namespace kx {
 
+TTextSpan UnitWordAt(const QString& text, int cursor) {
+    const int open = text.lastIndexOf(QLatin1Char('['));
+    const int close = text.lastIndexOf(QLatin1Char(']'));
+    if (open < 0 || close < open || cursor <= open || cursor > close) return {};
+    auto unitChar = [](QChar c) { return c.isLetter() || c.unicode() == 176 || c.unicode() == 197; };
+    int start = cursor;
+    while (start > open + 1 && cursor - start < 5 && unitChar(text[start - 1]))
+        --start;
+    int end = cursor;
+    while (end < close && end - cursor < 5 && unitChar(text[end]))
+        ++end;
+    return {start, end - start};
+}
+
 QString StatusText(TVarStatus status) {
     static const char* const texts[] = {"Empty", "Value", "Range", "Rule", "Block", "String", "Text"};
     return status <= vsText ? QString::fromLatin1(texts[status]) : QString();

@@ -25,6 +25,15 @@ QString NameTypeText(TNameType type);
 // letter; later ones letters, digits, "_" and one ".".
 QString FilterNameTyping(const QString& text);
 
+// The unit word at a 0-based cursor position inside the final units brackets
+// of a value text («2.5 [kg*m]»): letters and the characters ° and Å, at
+// most 5 each way. Empty (length 0) when the cursor is not inside them.
+struct TTextSpan {
+    int start = 0;
+    int length = 0;
+};
+TTextSpan UnitWordAt(const QString& text, int cursor);
+
 class TPmt : public ICalcItem {
 public:
     static constexpr int GreenColor = 4755712;
