@@ -129,11 +129,13 @@ ClassInstance::ClassInstance(ClassPtr cls, std::weak_ptr<Runtime> runtime)
     : cls_(std::move(cls))
     , rt_(std::move(runtime)) {
     fields.resize(cls_->fields.size());
+    if (auto rt = rt_.lock()) rt->instances.insert(this);
 }
 
 ClassInstance::~ClassInstance() {
-    if (!cls_->terminate) return;
     auto rt = rt_.lock();
+    if (rt) rt->instances.erase(this);
+    if (!cls_->terminate) return;
     if (!rt || rt->aborting() || rt->dead) return;
     // The handler may take references to Me; they must not free the object again.
     addRef();
@@ -209,6 +211,13 @@ void Runtime::shutdown() {
     dead = true;
     for (GlobalCell& c : cells_)
         c.value = Variant();
+    // Objects that still live refer to each other: empty them to free the cycles.
+    std::vector<Ref<IDispatchObject>> alive(instances.begin(), instances.end());
+    for (auto& object : alive) {
+        std::vector<Variant> fields;
+        fields.swap(static_cast<ClassInstance*>(object.get())->fields);
+    }
+    alive.clear();
     cache_.clear();
     cellIndex_.clear();
     cells_.clear();

@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace kx::vbs {
 
@@ -124,7 +125,9 @@ public:
     float lastRandom = 0;
     uint32_t rndSeed = 0x50000;
 
-    bool dead = false;         // shut down: no more Class_Terminate handlers
+    bool dead = false; // shut down: no more Class_Terminate handlers
+    // Live objects of script classes, so that shutdown can break reference cycles.
+    std::unordered_set<ClassInstance*> instances;
     Ctx* currentCtx = nullptr; // the activation running built-ins (Eval, Execute)
     Ctx globalCtx;
 

@@ -219,3 +219,20 @@ TEST(Engine, RepeatedTextsGiveTheSameResults) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Engine, ResetFreesObjectsThatReferToEachOther) {
+    Vbs vbs;
+    auto probe = makeRef<Calculator>();
+    vbs.engine.addNamedObject(QStringLiteral("Probe"), probe);
+    const int base = probe->refCount();
+    ASSERT_TRUE(vbs.run(QStringLiteral("Class N\nPublic Other, Keep\nEnd Class\n"
+                                       "Set a = New N: Set b = New N: Set a.Other = b: Set b.Other = a\n"
+                                       "Set a.Keep = Probe: Set a = Nothing: Set b = Nothing")));
+    EXPECT_EQ(probe->refCount(), base + 1); // the cycle still holds it
+    vbs.engine.reset();
+    EXPECT_EQ(probe->refCount(), base);
+}
+
+} // namespace
