@@ -171,7 +171,27 @@ void Variant::releasePointer() noexcept {
     RefCounted* p = u_.ptr;
     type_ = VarType::Empty;
     u_.i64 = 0;
+    if (p->refCount() > 1) {
+        p->release();
+        return;
+    }
+    // The last reference: freeing may free what the value holds, and so on
+    // (a list of a million nodes). Nested frees wait in a list that the
+    // outermost one works off, so the stack stays flat.
+    static thread_local int depth = 0;
+    static thread_local std::vector<RefCounted*> pending;
+    if (depth > 0) {
+        pending.push_back(p);
+        return;
+    }
+    ++depth;
     p->release();
+    while (!pending.empty()) {
+        RefCounted* next = pending.back();
+        pending.pop_back();
+        next->release();
+    }
+    --depth;
 }
 
 bool Variant::isNumeric() const noexcept {

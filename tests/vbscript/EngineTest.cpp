@@ -236,3 +236,18 @@ TEST(Engine, ResetFreesObjectsThatReferToEachOther) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Engine, LongChainsOfObjectsAndArraysAreFreedWithoutRecursion) {
+    Vbs vbs;
+    ASSERT_TRUE(vbs.run(QStringLiteral("Class Nd: Public Nx: End Class\n"
+                                       "Set h = Nothing\n"
+                                       "For i = 1 To 500000: Set n = New Nd: Set n.Nx = h: Set h = n: Next\n"
+                                       "Set h = Nothing: Set n = Nothing\n"
+                                       "a = Array(): For i = 1 To 500000: a = Array(a): Next\n"
+                                       "a = Empty: done = True")));
+    EXPECT_EQ(vbs.eval(QStringLiteral("done")), QStringLiteral("Boolean:True"));
+}
+
+} // namespace
