@@ -2,6 +2,7 @@
 
 #include "core/messages/Messages.h"
 #include "core/text/TextHelpers.h"
+#include "platform/TextFile.h"
 
 #include <QFileInfo>
 
@@ -230,7 +231,11 @@ void TCalcSpot::Init() {
     SetLocked(false);
     pin_.clear();
     success_ = false;
-    if (env_.host) env_.host->RegisterScriptObject(*this);
+    // Once: a script calling Calc_.Init must not register a second Calc_.
+    if (env_.host && !registered_) {
+        env_.host->RegisterScriptObject(*this);
+        registered_ = true;
+    }
 }
 
 int TCalcSpot::Version() {
@@ -431,7 +436,7 @@ bool TCalcSpot::IsChanged() {
     if (!store) return true;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return true;
-    return !store->SameProject(QString::fromUtf8(f.readAll()), store->GetXML());
+    return !store->SameProject(textfile::decodeXml(f.readAll()), store->GetXML());
 }
 
 QString TCalcSpot::ProjectName(bool asFilename) const {

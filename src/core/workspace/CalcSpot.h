@@ -125,6 +125,7 @@ private:
     int active_ = -1;
     QString buffer_;
     bool inChange_ = false;
+    bool registered_ = false;
     Ref<IDispatchObject> dispatch_;
 };
 

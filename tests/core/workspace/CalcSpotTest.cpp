@@ -3,6 +3,8 @@
 #include "WorkspaceFixture.h"
 #include "core/messages/Messages.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <cmath>
 
 namespace kx::test {
@@ -335,6 +337,70 @@ TEST_F(CalcSpotTest, ProjectNameAndVersion) {
     EXPECT_GT(TCalcSpot::Version(), 0);
     EXPECT_TRUE(spot->SetBuffer(QStringLiteral("xyz")));
     EXPECT_EQ(spot->GetBuffer(), QStringLiteral("xyz"));
+}
+
+class MemoryStore : public IProjectStore {
+public:
+    QString xml = QStringLiteral("<Korvax_report/>");
+    QString GetXML() override { return xml; }
+    bool SetXML(const QString& text) override { return xml = text, true; }
+    bool OpenXML(const QString&) override { return false; }
+    bool SaveXML(const QString&) override { return false; }
+    bool CloseProject(int) override { return true; }
+    bool SameProject(const QString& a, const QString& b) override { return a.trimmed() == b.trimmed(); }
+};
+
+TEST_F(CalcSpotTest, IsChangedComparesTheSavedProject) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("p.kxp"));
+    MemoryStore store;
+    spot->store = &store;
+    spot->SetFilename(file);
+    EXPECT_TRUE(spot->IsChanged()); // not saved yet
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<Korvax_report/>\n");
+    f.close();
+    EXPECT_FALSE(spot->IsChanged());
+    store.xml = QStringLiteral("<Korvax_report a=\"1\"/>");
+    EXPECT_TRUE(spot->IsChanged());
+    // Through Calc_, project methods reach the store.
+    Ref<IDispatchObject> calc = spot->ObjDispatch();
+    EXPECT_EQ(calc->call(QStringLiteral("GetXML")).toString(), store.xml);
+    EXPECT_TRUE(calc->call(QStringLiteral("SetXML"), {Variant(QStringLiteral("<x/>"))}).toBool());
+    EXPECT_EQ(store.xml, QStringLiteral("<x/>"));
+    spot->store = nullptr;
+    EXPECT_FALSE(calc->call(QStringLiteral("SetXML"), {Variant(QStringLiteral("<y/>"))}).toBool());
+}
+
+TEST_F(CalcSpotTest, StackItPushesEveryField) {
+    spot->SetCalcField(1, QStringLiteral("a = 2"));
+    spot->SetCalcField(-1, QStringLiteral("a*3"));
+    spot->StackIt();
+    EXPECT_EQ(line(0).cbExpr.History(), QStringList{QStringLiteral("a*3")});
+    EXPECT_EQ(line(0).cbResult.History().first(), QStringLiteral("6"));
+    EXPECT_EQ(var(0).cbValue.History(), QStringList{QStringLiteral("2")});
+    EXPECT_TRUE(var(1).cbValue.History().isEmpty());
+}
+
+TEST_F(CalcSpotTest, DefaultValueAndUnitsFromTheDescription) {
+    addBoardFunction();
+    spot->SetCalcModeAll(0);
+    spot->SetCalcField(1, QStringLiteral("x = 1"));
+    spot->SetCalcField(-1, QStringLiteral("Brd.f(x,2)"));
+    ASSERT_TRUE(spot->Analyze(false, true));
+    EXPECT_TRUE(var(0).ApplyDefaultValue());
+    EXPECT_EQ(var(0).GetText(), QStringLiteral("2.5"));
+    EXPECT_TRUE(var(0).ApplyDefaultUnits());
+    EXPECT_EQ(var(0).GetText(), QStringLiteral("2.5 [m]"));
+    EXPECT_EQ(var(0).Units(), QStringLiteral("m"));
+    EXPECT_FALSE(var(1).ApplyDefaultValue()); // no description
+}
+
+TEST_F(CalcSpotTest, InitFromAScriptDoesNotRegisterTwice) {
+    ASSERT_TRUE(host.engine().execute(QStringLiteral("Calc_.Init();")));
+    EXPECT_EQ(host.registrations, 1);
+    EXPECT_EQ(spot->CalcAutoMode(), 2);
 }
 
 TEST_F(CalcSpotTest, ScriptObjectTexts) {

@@ -205,6 +205,8 @@ TEST_P(HostWorkspaceTest, AScriptDrivesCalc) {
     Variant r;
     ASSERT_TRUE(manager.EvalQuiet(QStringLiteral("r"), r));
     EXPECT_EQ(r.toString(), QStringLiteral("1;1.25;2;3.25;5;"));
+    ASSERT_TRUE(manager.ExecScript(vbs() ? QStringLiteral("Calc_.Init") : QStringLiteral("Calc_.Init();")));
+    EXPECT_EQ(manager.ScriptObjects().size(), 1u);
     Variant version;
     ASSERT_TRUE(manager.EvalQuiet(QStringLiteral("Calc_.Version"), version));
     EXPECT_EQ(version.toLong(), TCalcSpot::Version());

@@ -193,6 +193,7 @@ bool TestHost::ToolMethodParams(const QString& tool, const QString& method,
 
 void TestHost::RegisterScriptObject(IScriptObject& object) {
     objects[object.ObjName()] = &object;
+    ++registrations;
     engine_->addNamedObject(object.ObjName(), object.ObjDispatch());
 }
 

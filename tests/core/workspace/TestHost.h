@@ -73,6 +73,7 @@ public:
     QString lastError;
     int lastErrorLine = 0;
     QMap<QString, IScriptObject*> objects;
+    int registrations = 0;
 
 private:
     void updateWordLists();
