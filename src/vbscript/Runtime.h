@@ -95,12 +95,18 @@ public:
         if (++steps_ >= nextCheck_) checkLimits();
     }
     void enterCall() {
-        if (++depth_ > maxDepth_) {
+        // Both the call depth and the native stack are bounded: frames are
+        // larger in sanitizer builds and in threads with small stacks.
+        const char probe = 0;
+        if (++depth_ > maxDepth_ || (stackBase && stackBase - &probe > StackBudget)) {
             --depth_;
             throw ScriptError(err::OutOfStack);
         }
         tick();
     }
+    // Where the outermost run began (null outside a run), and how much stack below it code may use.
+    const char* stackBase = nullptr;
+    static constexpr std::ptrdiff_t StackBudget = std::ptrdiff_t(3) << 20;
     void leaveCall() noexcept { --depth_; }
     void resetCounters();
     bool aborting() const noexcept { return aborting_; }

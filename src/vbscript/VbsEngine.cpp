@@ -59,15 +59,20 @@ void VbsEngine::reset() {
 
 template <class F> bool VbsEngine::guarded(const QString& text, F&& body) {
     std::shared_ptr<Runtime> rt = rt_; // the runtime stays while its code runs
+    const char base = 0;
     if (running_ == 0) {
         rt->resetCounters();
         rt->place.set = false;
+        rt->stackBase = &base;
     }
     ++running_;
     struct Leave {
         int& n;
-        ~Leave() { --n; }
-    } leave{running_};
+        Runtime& rt;
+        ~Leave() {
+            if (--n == 0) rt.stackBase = nullptr;
+        }
+    } leave{running_, *rt};
     ScriptErrorInfo info;
     try {
         body(*rt);
