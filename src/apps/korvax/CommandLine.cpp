@@ -2,42 +2,91 @@
 
 namespace kx {
 
+namespace {
+KorvaxCommandLine usageError(const QString& message) {
+    KorvaxCommandLine line;
+    line.action = KorvaxCommandLine::UsageError;
+    line.error = message;
+    return line;
+}
+} // namespace
+
 KorvaxCommandLine KorvaxCommandLine::Parse(const QStringList& arguments) {
     KorvaxCommandLine line;
+    bool calcOptionSeen = false;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
+        auto next = [&](const QString& what) -> std::optional<QString> {
+            if (i + 1 >= arguments.size()) return std::nullopt;
+            (void)what;
+            return arguments[++i];
+        };
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             line.action = ShowHelp;
         } else if (a == QLatin1String("--version")) {
             line.action = ShowVersion;
+        } else if (a == QLatin1String("--calc")) {
+            const auto file = next(QStringLiteral("project"));
+            if (!file) return usageError(QStringLiteral("--calc needs a project file"));
+            line.action = Calculate;
+            line.file = *file;
+        } else if (a == QLatin1String("--eval")) {
+            const auto expression = next(QStringLiteral("expression"));
+            if (!expression) return usageError(QStringLiteral("--eval needs an expression"));
+            line.action = Evaluate;
+            line.expression = *expression;
+        } else if (a == QLatin1String("--vars")) {
+            line.showVariables = calcOptionSeen = true;
+        } else if (a == QLatin1String("--deg")) {
+            line.degrees = calcOptionSeen = true;
+        } else if (a == QLatin1String("--lang")) {
+            const auto language = next(QStringLiteral("language"));
+            calcOptionSeen = true;
+            if (language && language->compare(QLatin1String("vbscript"), Qt::CaseInsensitive) == 0)
+                line.language = 1;
+            else if (language && language->compare(QLatin1String("jscript"), Qt::CaseInsensitive) == 0)
+                line.language = 2;
+            else
+                return usageError(QStringLiteral("--lang takes vbscript or jscript"));
         } else if (a.compare(QLatin1String("-tracelog"), Qt::CaseInsensitive) == 0 && i == 1) {
             line.traceLog = true;
         } else if (a.startsWith(QLatin1Char('-'))) {
-            line.action = UsageError;
-            line.error = QStringLiteral("Unknown option: ") + a;
-            return line;
-        } else if (line.file.isEmpty()) {
+            return usageError(QStringLiteral("Unknown option: ") + a);
+        } else if (line.action == Evaluate) {
+            if (!a.contains(QLatin1Char('=')))
+                return usageError(QStringLiteral("A variable is given as NAME=VALUE: ") + a);
+            line.variables << a;
+        } else if (line.file.isEmpty() && line.action == RunWindow) {
             line.file = a;
         } else {
-            line.action = UsageError;
-            line.error = QStringLiteral("Only one file can be opened at start: ") + a;
-            return line;
+            return usageError(QStringLiteral("Unexpected argument: ") + a);
         }
     }
+    if (calcOptionSeen && line.action != Calculate && line.action != Evaluate && line.action != ShowHelp &&
+        line.action != ShowVersion)
+        return usageError(QStringLiteral("--vars, --lang and --deg go with --calc or --eval"));
     return line;
 }
 
 QString KorvaxCommandLine::HelpText() {
     return QStringLiteral(
         "Usage: korvax [-tracelog] [FILE]\n"
+        "       korvax --calc FILE.kxp [--vars] [--lang vbscript|jscript] [--deg]\n"
+        "       korvax --eval \"EXPRESSION\" [NAME=VALUE ...] [--vars] [--lang vbscript|jscript] [--deg]\n"
         "       korvax --help | --version\n"
         "\n"
-        "Starts the Korvax calculator. FILE is a project (.kxp) or a board or group file to open;\n"
-        "when Korvax already runs, the file is handed to it.\n"
+        "Without options, starts the Korvax calculator. FILE is a project (.kxp) or a board or group\n"
+        "file to open; when Korvax already runs, the file is handed to it.\n"
         "\n"
-        "  -tracelog   write a timed trace of the start-up to Temp/TraceLog.txt\n"
-        "  --help      show this text\n"
-        "  --version   show the version\n");
+        "  --calc FILE  calculate a project and print each expression line as TEXT = RESULT\n"
+        "  --eval EXPR  calculate one expression in a fresh workspace; variables are given as\n"
+        "               NAME=VALUE, the value typed as in the workspace (2.5, 0..10;0.5, x/2, 36 [km/h])\n"
+        "  --vars       first print each variable as NAME = VALUE TEXT -> RESULT\n"
+        "  --lang       the script language (VBScript unless told)\n"
+        "  --deg        angles in degrees\n"
+        "  -tracelog    write a timed trace of the start-up to Temp/TraceLog.txt\n"
+        "\n"
+        "Exit status: 0 calculated, 1 the calculation failed, 2 wrong usage or a file error.\n");
 }
 
 } // namespace kx

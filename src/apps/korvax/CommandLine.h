@@ -2,15 +2,21 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace kx {
 
 // What the program was asked to do on its command line.
 struct KorvaxCommandLine {
-    enum Action { RunWindow, ShowHelp, ShowVersion, UsageError };
+    enum Action { RunWindow, ShowHelp, ShowVersion, Calculate, Evaluate, UsageError };
     Action action = RunWindow;
     bool traceLog = false;
-    QString file;  // a project or board file to open
+    QString file;          // a file to open, or the project to calculate
+    QString expression;    // --eval
+    QStringList variables; // --eval: NAME=VALUE texts
+    bool showVariables = false;
+    int language = 1; // 1 VBScript, 2 JScript
+    bool degrees = false;
     QString error; // for UsageError
 
     static KorvaxCommandLine Parse(const QStringList& arguments);

@@ -1,6 +1,7 @@
 // The Korvax calculator: one window per user; a later start hands its file
 // to the running one.
 #include "CommandLine.h"
+#include "CommandLineCalc.h"
 #include "core/app/SingleInstance.h"
 #include "core/messages/Messages.h"
 #include "core/options/Options.h"
@@ -35,6 +36,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n%s", line.error.toLocal8Bit().constData(),
                      KorvaxCommandLine::HelpText().toLocal8Bit().constData());
         return 2;
+    case KorvaxCommandLine::Calculate:
+    case KorvaxCommandLine::Evaluate: {
+        QCoreApplication app(argc, argv);
+        return RunCommandLineCalculation(line);
+    }
     case KorvaxCommandLine::RunWindow:
         break;
     }

@@ -1,0 +1,74 @@
+#include "CalculatorSession.h"
+
+#include "core/messages/Messages.h"
+#include "core/script/EngineFactory.h"
+
+namespace kx {
+
+TCalculatorSession::TCalculatorSession(QString root, TOptions& options, TExtOptions* extOptions, UiHooks& ui)
+    : root_(std::move(root))
+    , options_(options)
+    , ui_(ui)
+    , manager_(CreateScriptEngine, root_ + QStringLiteral("Bin/Components.ini"))
+    , port_(manager_) {
+    manager_.SetUiHooks(&ui_);
+    manager_.SetHighlighter(&highlighter_);
+    manager_.SetOptionExplicit(options_.optionExplicit);
+    manager_.SetBeginners(options_.beginners);
+    manager_.InitHost();
+    env_.host = &port_;
+    env_.options = &options_;
+    spot_ = std::make_unique<TCalcSpot>(env_);
+    spot_->Init();
+    project_ = std::make_unique<TProjectFile>(*spot_, env_, root_, extOptions);
+    manager_.Reload();
+    spot_->Parse();
+}
+
+TCalculatorSession::~TCalculatorSession() {
+    project_.reset();
+    spot_.reset();
+}
+
+TUndoLog& TCalculatorSession::undoLog() {
+    if (!undoLog_) undoLog_ = std::make_unique<TUndoLog>(root_ + QStringLiteral("Temp/"), ui_, IsSameProject);
+    return *undoLog_;
+}
+
+void TCalculatorSession::SetLanguage(int code) {
+    manager_.SetScriptLanguage(code);
+    spot_->Parse();
+}
+
+void TCalculatorSession::SetDegrees(bool on) {
+    manager_.Functions().SetDegrees(on);
+}
+
+bool TCalculatorSession::Calculate(bool analyze) {
+    created_.clear();
+    TCalcSpot& spot = *spot_;
+    if (analyze && spot.CalcViewMode() != cvProgram) {
+        QStringList before;
+        for (int i = 0; i < spot.Vars.Count(); ++i)
+            before << spot.Vars.Var(i)->GetName();
+        if (!spot.Analyze(true, true)) {
+            for (int i = 0; i < spot.Vars.Count(); ++i) {
+                const QString name = spot.Vars.Var(i)->GetName();
+                if (!name.isEmpty() && !before.contains(name)) created_ << name;
+            }
+            return false;
+        }
+    }
+    spot.Parse();
+    const bool ok = spot.Evaluate();
+    if (!spot.IsEmpty()) {
+        try {
+            undoLog().AddRecord(project_->GetXML());
+        } catch (const EM& e) {
+            ShowMsg(e.message());
+        }
+    }
+    return ok;
+}
+
+} // namespace kx

@@ -1,0 +1,58 @@
+#pragma once
+// One calculator put together: the script host with its board managers, the
+// workspace over it, its project file and the undo log. The window and the
+// command line both work through it.
+
+#include "boards/highlighter/SynVBScriptSyn.h"
+#include "core/options/Options.h"
+#include "core/project/ProjectFile.h"
+#include "core/project/UndoLog.h"
+#include "core/script/BrdManager.h"
+#include "core/workspace/BrdManagerPort.h"
+#include "core/workspace/CalcSpot.h"
+
+#include <memory>
+
+namespace kx {
+
+class UiHooks;
+
+class TCalculatorSession {
+public:
+    // `root` is the installation root; `options` must outlive the session.
+    TCalculatorSession(QString root, TOptions& options, TExtOptions* extOptions, UiHooks& ui);
+    ~TCalculatorSession();
+
+    TBrdManager& manager() { return manager_; }
+    TCalcSpot& workspace() { return *spot_; }
+    TProjectFile& projectFile() { return *project_; }
+    // Opened on first use.
+    TUndoLog& undoLog();
+
+    // 1 VBScript, 2 JScript.
+    void SetLanguage(int code);
+    void SetDegrees(bool on);
+
+    // The Calculate command: Analyze (the window asks for it when the mode is
+    // not Manual and the view is not Program), then Parse and Evaluate, then
+    // the project goes into the undo log unless the workspace is empty. False
+    // when the calculation failed or stopped for variables the user must fill in.
+    bool Calculate(bool analyze);
+    // The names of the variables the last Analyze created (empty values).
+    const QStringList& createdVariables() const { return created_; }
+
+private:
+    QString root_;
+    TOptions& options_;
+    UiHooks& ui_;
+    TSynVBScriptSyn highlighter_;
+    TBrdManager manager_;
+    TBrdManagerPort port_;
+    TWorkspaceEnv env_;
+    std::unique_ptr<TCalcSpot> spot_;
+    std::unique_ptr<TProjectFile> project_;
+    std::unique_ptr<TUndoLog> undoLog_;
+    QStringList created_;
+};
+
+} // namespace kx
