@@ -571,6 +571,11 @@ TBrdManager::~TBrdManager() {
     site_.reset();
 }
 
+void TBrdManager::SetInterruptFlag(const std::atomic<bool>* flag) {
+    components_->SetInterruptFlag(flag);
+    site_->SetInterruptFlag(flag);
+}
+
 void TBrdManager::InitHost() {
     language_ = 0;
     explicit_ = false;

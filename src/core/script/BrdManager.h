@@ -201,6 +201,9 @@ public:
     void SetHighlighter(TSynVBScriptSyn* highlighter) { highlighter_ = highlighter; }
     TSynVBScriptSyn* Highlighter() const { return highlighter_; }
     void SetRegistrarRunner(RegistrarRunner runner) { registrar_ = std::move(runner); }
+    // The Cancel flag of the main window: every engine, the components'
+    // included, stops its run when it is set.
+    void SetInterruptFlag(const std::atomic<bool>* flag);
 
     // --- script objects
     void RegisterScriptObject(IScriptObject& object);

@@ -26,8 +26,11 @@ public:
     ComponentHost(ScriptSite::EngineFactory factory, QString registryFile);
     ~ComponentHost();
 
-    // Installs the resolvers in an engine.
+    // Installs the resolvers (and the Cancel flag) in an engine.
     void Setup(ScriptEngine& engine);
+    // The Cancel flag components' engines check, so that a component whose
+    // script never ends can be stopped.
+    void SetInterruptFlag(const std::atomic<bool>* flag) { interrupt_ = flag; }
 
     // The object of a path: "script:" + component file. Throws ScriptError.
     Ref<IDispatchObject> GetObject(const QString& path, const QString& progId);
@@ -58,6 +61,7 @@ private:
     std::map<QString, std::unique_ptr<PluginLibrary>> plugins_; // absolute path → library
     QStringList loading_;                                       // components being loaded, to stop cycles
     std::optional<ScriptErrorInfo> pending_;
+    const std::atomic<bool>* interrupt_ = nullptr;
 };
 
 } // namespace kx

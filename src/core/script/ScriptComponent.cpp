@@ -333,6 +333,7 @@ ComponentHost::ComponentHost(ScriptSite::EngineFactory factory, QString registry
 ComponentHost::~ComponentHost() = default;
 
 void ComponentHost::Setup(ScriptEngine& engine) {
+    if (interrupt_) engine.setInterruptFlag(interrupt_);
     std::weak_ptr<ComponentHost> weak = weak_from_this();
     engine.setGetObjectResolver([weak](const QString& path, const QString& progId) -> Ref<IDispatchObject> {
         auto self = weak.lock();

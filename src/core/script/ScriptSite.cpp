@@ -33,6 +33,11 @@ void ScriptSite::ClearNamedItems() {
     if (engine_) engine_->clearNamedObjects();
 }
 
+void ScriptSite::SetInterruptFlag(const std::atomic<bool>* flag) {
+    interrupt_ = flag;
+    if (engine_) engine_->setInterruptFlag(flag);
+}
+
 void ScriptSite::Close() {
     if (depth_ == 0) engine_.reset();
 }
@@ -44,6 +49,7 @@ bool ScriptSite::makeEngine() {
     engine_->setErrorCallback([this](const ScriptErrorInfo& e) {
         if (errorHandler_) errorHandler_(e.line, e.description, e.sourceLine, e.position);
     });
+    engine_->setInterruptFlag(interrupt_);
     if (setup_) setup_(*engine_);
     for (const auto& [name, object] : items_)
         engine_->addNamedObject(name, object);

@@ -55,6 +55,9 @@ public:
 
     void SetErrorHandler(ErrorHandler handler) { errorHandler_ = std::move(handler); }
     void SetEngineSetup(EngineSetup setup) { setup_ = std::move(setup); }
+    // The Cancel flag every engine checks while it runs (see
+    // ScriptEngine::setInterruptFlag); it must outlive the site or be unset.
+    void SetInterruptFlag(const std::atomic<bool>* flag);
 
     // The current engine, made when there is none; null when the language
     // has no engine.
@@ -75,6 +78,7 @@ private:
     std::vector<std::pair<QString, Ref<IDispatchObject>>> items_;
     std::unique_ptr<ScriptEngine> engine_;
     int depth_ = 0;
+    const std::atomic<bool>* interrupt_ = nullptr;
 };
 
 } // namespace kx

@@ -113,6 +113,16 @@ TEST_F(Components, ObjectsOfAComponentComeFromTheRegistryAndCyclesStop) {
     EXPECT_TRUE(messages()[0].contains(QStringLiteral("uses itself"))) << messages()[0].toStdString();
 }
 
+TEST_F(Components, AComponentWhoseScriptNeverEndsIsStoppedByTheCancelFlag) {
+    std::atomic<bool> cancel{true};
+    manager->SetInterruptFlag(&cancel);
+    EXPECT_FALSE(load(QStringLiteral("E"), QStringLiteral("Endless.wsc")));
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("User interrupt occurred")))
+        << messages()[0].toStdString();
+    manager->SetInterruptFlag(nullptr);
+}
+
 TEST(ComponentRegistryTest, RegistersByClassIdAndFindsByProgramId) {
     QTemporaryDir dir;
     ComponentRegistry registry(dir.filePath(QStringLiteral("Components.ini")));

@@ -87,6 +87,20 @@ TEST(ScriptSite, NeverResetsUnderARunningScript) {
     EXPECT_FALSE(site.Busy());
 }
 
+TEST(ScriptSite, TheInterruptFlagStopsALongRun) {
+    ScriptSite site(&CreateScriptEngine);
+    SiteErrors errors;
+    site.SetErrorHandler(errors.handler());
+    site.SetLanguage(2);
+    std::atomic<bool> cancel{true};
+    site.SetInterruptFlag(&cancel);
+    EXPECT_FALSE(site.Execute(QStringLiteral("while (true) {}"), true));
+    ASSERT_EQ(errors.list.size(), 1u);
+    cancel = false;
+    EXPECT_TRUE(site.Execute(QStringLiteral("var i = 0; while (i < 10) ++i;"), false));
+    site.SetInterruptFlag(nullptr);
+}
+
 // --- entry points over the board manager, in JScript
 
 struct JScriptHost : HostFixture {

@@ -49,6 +49,7 @@ public:
         inner_->setCreateObjectResolver(createObject_);
         inner_->setGetObjectResolver(getObject_);
         inner_->setUiHooks(uiHooks_);
+        inner_->setInterruptFlag(interrupt_);
     }
 
 private:
