@@ -486,11 +486,24 @@ void TCalcSpot::SetViewMode(int mode) {
 
 void TCalcSpot::SetCalcModeAll(int mode) {
     calcMode_ = std::clamp(mode, 0, 2);
+    // The expressions and the variables both ask for a recalculation; one is enough.
+    deferred_ = false;
+    deferring_ = true;
     Exprs.SetCalcMode(calcMode_);
     Vars.SetCalcMode(calcMode_);
+    deferring_ = false;
+    if (deferred_) {
+        TChangeSender s;
+        s.source = TChangeSource::Variable;
+        OnChangeAnything(s);
+    }
 }
 
 void TCalcSpot::OnChangeAnything(const TChangeSender& sender) {
+    if (deferring_) {
+        deferred_ = true;
+        return;
+    }
     if (loading || locked_ || !env_.options || inChange_) return;
     inChange_ = true;
     try {

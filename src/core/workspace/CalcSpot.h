@@ -126,6 +126,7 @@ private:
     QString buffer_;
     bool inChange_ = false;
     bool registered_ = false;
+    bool deferring_ = false, deferred_ = false;
     Ref<IDispatchObject> dispatch_;
 };
 

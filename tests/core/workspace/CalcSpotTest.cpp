@@ -81,8 +81,10 @@ TEST_F(CalcSpotTest, ManualAndSemiautomaticModes) {
     host.EvalQuiet(QStringLiteral("x"), v);
     EXPECT_EQ(v.toDouble(), 5);                              // the variables were assigned
     EXPECT_EQ(line(0).cbResult.Text(), QStringLiteral("2")); // but the expressions wait
+    host.log.clear();
     spot->SetCalcModeAll(2);
     EXPECT_EQ(line(0).cbResult.Text(), QStringLiteral("6")); // switching to automatic recalculates
+    EXPECT_EQ(host.log.count(QStringLiteral("# x + 1")), 1); // once
 }
 
 TEST_F(CalcSpotTest, RangeStepping) {
@@ -349,6 +351,41 @@ public:
     bool CloseProject(int) override { return true; }
     bool SameProject(const QString& a, const QString& b) override { return a.trimmed() == b.trimmed(); }
 };
+
+TEST_F(CalcSpotTest, MalformedTextsNeitherCrashNorLoseTheRest) {
+    spot->SetCalcField(1, QStringLiteral("keep = 7"));
+    const QString P(QChar(TTextField::Mark));
+    const QStringList texts = {QStringLiteral("["),
+                               QStringLiteral("]"),
+                               QStringLiteral(" [ ]"),
+                               QStringLiteral("1 [m"),
+                               QStringLiteral("1 ]m["),
+                               QStringLiteral(".."),
+                               QStringLiteral("1..;"),
+                               QStringLiteral("1..2;x"),
+                               QStringLiteral("=="),
+                               QStringLiteral("= 3"),
+                               QStringLiteral("a ="),
+                               QStringLiteral("\"open"),
+                               QStringLiteral("'"),
+                               QStringLiteral("x ["),
+                               P + P + P,
+                               QStringLiteral("Tab[1"),
+                               QStringLiteral("1e999"),
+                               QStringLiteral("-"),
+                               QString(5000, QLatin1Char('(')),
+                               QStringLiteral("\u00B6\u00B6 = \u00B6")};
+    for (const QString& t : texts) {
+        spot->SetCalcField(2, t);
+        spot->SetCalcField(-1, t);
+        spot->Analyze(true, false);
+    }
+    spot->SetCalcField(-1, QStringLiteral("keep + 1"));
+    // «[ ]» is an empty array in JScript: a block, which switched to manual mode.
+    spot->Evaluate();
+    EXPECT_EQ(line(0).cbResult.Text(), QStringLiteral("8"));
+    EXPECT_EQ(spot->GetCalcExpr(1), QStringLiteral("7"));
+}
 
 TEST_F(CalcSpotTest, IsChangedComparesTheSavedProject) {
     QTemporaryDir dir;

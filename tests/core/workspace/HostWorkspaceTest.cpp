@@ -172,6 +172,18 @@ TEST_P(HostWorkspaceTest, DeletedNamesAreForgotten) {
     EXPECT_EQ(line(0).cbResult.Text(), vbs() ? QStringLiteral("?") : QStringLiteral("1"));
 }
 
+TEST_P(HostWorkspaceTest, ANameWithoutValueIsAssignedEmpty) {
+    spot->SetCalcField(1, QStringLiteral("e = 5"));
+    spot->SetCalcField(-1, QStringLiteral("e"));
+    EXPECT_EQ(line(0).cbResult.Text(), QStringLiteral("5"));
+    var(0).SetValue(QString());
+    EXPECT_EQ(var(0).Status(), vsEmpty);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
+    Variant v;
+    manager.EvalQuiet(QStringLiteral("e"), v);
+    EXPECT_TRUE(v.isNull() || v.isEmpty());
+}
+
 TEST_P(HostWorkspaceTest, AnalyzeCreatesTheUnknownNames) {
     spot->SetCalcModeAll(0);
     spot->SetCalcField(-1, QStringLiteral("a*b + foo(1)"));
