@@ -121,6 +121,11 @@ struct MemberExpr : Expr {
     GlobalCell* withCell = nullptr; // the With variable at global level
     Ref<IDispatchObject> cachedObject;
     int cachedId = -1;
+    // Script objects: the member of the class last seen (weak: a class's own
+    // methods hold call sites, and a strong reference would be a cycle).
+    std::weak_ptr<ClassDef> cachedClass;
+    const ClassDef* cachedClassAddress = nullptr;
+    ClassMember* cachedMember = nullptr;
     MemberExpr(ExprPtr o, QString n)
         : object(std::move(o))
         , name(std::move(n)) {

@@ -373,7 +373,14 @@ int MemberExpr::memberIdOf(IDispatchObject* obj) {
 Variant MemberExpr::invokeWith(Ctx& c, std::vector<ExprPtr>* args, InvokeKind kind, const Variant* value) {
     Ref<IDispatchObject> obj = objectValue(c);
     if (auto* inst = dynamic_cast<ClassInstance*>(obj.get())) {
-        ClassMember* m = inst->classDef()->find(name.toLower());
+        // The member is looked up once per class at this call site.
+        // While the weak reference lives, the class at that address is the one cached.
+        if (cachedClassAddress != inst->classDef().get() || cachedClass.expired()) {
+            cachedClass = inst->classDef();
+            cachedClassAddress = inst->classDef().get();
+            cachedMember = cachedClassAddress->find(name.toLower());
+        }
+        ClassMember* m = cachedMember;
         if (!m || (!m->isPublic && inst != c.me)) raiseFor(err::NotSupported, name);
         return c.rt->callMember(c, inst, m, kind, args, value);
     }
