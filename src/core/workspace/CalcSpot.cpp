@@ -2,6 +2,7 @@
 
 #include "core/messages/Messages.h"
 #include "core/text/TextHelpers.h"
+#include "databoards/BoardClassId.h"
 #include "platform/TextFile.h"
 
 #include <QFileInfo>
@@ -199,7 +200,7 @@ TCalcSpot::TCalcSpot(TWorkspaceEnv& env)
     : Vars(env)
     , Exprs(env)
     , env_(env) {
-    project.id = QUuid::createUuid();
+    project.id = NewBoardClassId();
     project.created = project.modified = QDateTime::currentDateTime();
     auto forward = [this](const TChangeSender& s) { OnChangeAnything(s); };
     Vars.onChange = forward;

@@ -2,6 +2,7 @@
 
 #include "WorkspaceFixture.h"
 #include "core/messages/Messages.h"
+#include "databoards/BoardClassId.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -258,6 +259,8 @@ TEST_F(CalcSpotTest, AnalyzeToolMethods) {
 }
 
 TEST_F(CalcSpotTest, ClearAllAndIsEmpty) {
+    // A new workspace has an identifier made here; ClearAll gives the null one.
+    EXPECT_TRUE(DecodeBoardClassId(spot->project.id.toString()).has_value());
     EXPECT_TRUE(spot->IsEmpty());
     EXPECT_TRUE(spot->ClearAll());
     EXPECT_TRUE(spot->project.id.isNull());

@@ -56,6 +56,17 @@ TEST_F(ExpressionsTest, ManualModeReportsErrorsAndErrorStringsGoToTheHandler) {
     EXPECT_EQ(host.dialogs.size(), 2);
 }
 
+TEST_F(ExpressionsTest, EnterCalculatesExceptInProgramView) {
+    TExpr& e = line(0);
+    e.SetText(QStringLiteral("1+1"));
+    EXPECT_TRUE(e.EnterPressed());
+    EXPECT_EQ(e.cbExpr.History(), QStringList{QStringLiteral("1+1")});
+    e.CalcExpr(true);
+    exprs.SetProgramView(true);
+    EXPECT_FALSE(line(0).EnterPressed());
+    EXPECT_TRUE(line(0).cbResult.Text().isEmpty());
+}
+
 TEST_F(ExpressionsTest, EmptyExpressionClearsTheResult) {
     TExpr& e = line(0);
     e.SetText(QStringLiteral("2*3"));

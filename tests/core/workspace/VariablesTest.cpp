@@ -35,6 +35,11 @@ TEST_F(VariablesTest, NameTypes) {
         TPmt& p = var(QString::fromUtf8(c.name), QStringLiteral("1"));
         EXPECT_EQ(p.NameType(), c.type) << c.name;
     }
+    // A name used before is marked (ignoring case); the first of them is not.
+    TPmt& again = var(QStringLiteral("X1"), QStringLiteral("2"));
+    vars.ParseVars();
+    EXPECT_TRUE(again.duplicateName);
+    EXPECT_FALSE(vars.Var(vars.IndexOfVar(QStringLiteral("x1")))->duplicateName);
 }
 
 TEST_F(VariablesTest, ParsesValuesUnitsRangesAndExpressions) {
