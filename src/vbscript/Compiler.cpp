@@ -9,10 +9,15 @@ namespace kx::vbs {
 namespace {
 
 // Every Dim and Const of a block and its nested blocks (they are hoisted).
-void collectDeclarations(Block& block, std::vector<NameExpr*>& dims, std::vector<NameExpr*>& consts) {
+void collectDeclarations(Block& block, std::vector<NameExpr*>& dims, std::vector<NameExpr*>& consts,
+                         std::vector<NameExpr*>* redims = nullptr) {
     for (auto& s : block) {
         Stmt* st = s.get();
-        if (auto* d = dynamic_cast<DimStmt*>(st)) {
+        if (auto* r = dynamic_cast<ReDimStmt*>(st); r && redims) {
+            // ReDim declares the array when nothing else did.
+            for (auto& v : r->vars)
+                redims->push_back(static_cast<NameExpr*>(v.target.get()));
+        } else if (auto* d = dynamic_cast<DimStmt*>(st)) {
             for (auto& v : d->vars)
                 dims.push_back(v.name.get());
         } else if (auto* c = dynamic_cast<ConstStmt*>(st)) {
@@ -20,20 +25,20 @@ void collectDeclarations(Block& block, std::vector<NameExpr*>& dims, std::vector
                 consts.push_back(item.first.get());
         } else if (auto* i = dynamic_cast<IfStmt*>(st)) {
             for (auto& br : i->branches)
-                collectDeclarations(br.second, dims, consts);
-            collectDeclarations(i->elseBlock, dims, consts);
+                collectDeclarations(br.second, dims, consts, redims);
+            collectDeclarations(i->elseBlock, dims, consts, redims);
         } else if (auto* sel = dynamic_cast<SelectStmt*>(st)) {
             for (auto& cs : sel->cases)
-                collectDeclarations(cs.body, dims, consts);
-            collectDeclarations(sel->elseBlock, dims, consts);
+                collectDeclarations(cs.body, dims, consts, redims);
+            collectDeclarations(sel->elseBlock, dims, consts, redims);
         } else if (auto* f = dynamic_cast<ForStmt*>(st)) {
-            collectDeclarations(f->body, dims, consts);
+            collectDeclarations(f->body, dims, consts, redims);
         } else if (auto* fe = dynamic_cast<ForEachStmt*>(st)) {
-            collectDeclarations(fe->body, dims, consts);
+            collectDeclarations(fe->body, dims, consts, redims);
         } else if (auto* d2 = dynamic_cast<DoStmt*>(st)) {
-            collectDeclarations(d2->body, dims, consts);
+            collectDeclarations(d2->body, dims, consts, redims);
         } else if (auto* w = dynamic_cast<WithStmt*>(st)) {
-            collectDeclarations(w->body, dims, consts);
+            collectDeclarations(w->body, dims, consts, redims);
         }
     }
 }
@@ -45,8 +50,8 @@ void bindProcedure(Binder& b, Procedure& p) {
     p.slotOf.clear();
     for (const Param& prm : p.params)
         p.slotOf.insert(prm.name.toLower(), p.slotCount++);
-    std::vector<NameExpr*> dims, consts;
-    collectDeclarations(p.body, dims, consts);
+    std::vector<NameExpr*> dims, consts, redims;
+    collectDeclarations(p.body, dims, consts, &redims);
     auto declare = [&](NameExpr* n) {
         if (p.slotOf.contains(n->lower) || (n->lower == p.lower && p.kind != Procedure::Kind::Sub))
             throw CompileError{cerr::NameRedefined, n->pos, {}};
@@ -56,6 +61,10 @@ void bindProcedure(Binder& b, Procedure& p) {
         declare(n);
     for (NameExpr* n : consts)
         declare(n);
+    for (NameExpr* n : redims)
+        if (!p.slotOf.contains(n->lower) && n->lower != p.lower && !b.classMember(n->lower) &&
+            !b.rt.findCell(n->lower))
+            p.slotOf.insert(n->lower, p.slotCount++);
     bindBlock(b, p.body);
     b.proc = outerProc;
 }
@@ -161,9 +170,15 @@ void compileUnit(Runtime& rt, Unit& unit, ParsedText& parsed, const Procedure* s
         if (!cell) cell = rt.addCell(c->name);
         unit.classes.emplace_back(cell, c);
     }
-    std::vector<NameExpr*> dims, consts;
+    std::vector<NameExpr*> dims, consts, redims;
     if (!scope) {
-        collectDeclarations(parsed.body, dims, consts);
+        collectDeclarations(parsed.body, dims, consts, &redims);
+        for (NameExpr* n : redims) {
+            GlobalCell* cell = rt.findCell(n->lower);
+            if (!cell) cell = rt.addCell(n->name);
+            if (!cell->proc && !cell->cls && !cell->isConst && !cell->isNamedObject)
+                unit.declares.push_back(cell);
+        }
         for (NameExpr* n : dims) {
             if (seen.contains(n->lower)) throw CompileError{cerr::NameRedefined, n->pos, {}};
             seen.insert(n->lower);

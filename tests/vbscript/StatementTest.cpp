@@ -72,6 +72,8 @@ const Case arrays[] = {
     {"a = Array(Array(1, 2), Array(3, 4)): r = a(1)(0)", "Integer:3"},
     {"Dim a(3): a(1.6) = \"x\": r = a(2)", "String:x"},
     {"Dim a(2): a(0) = \"a\": c = a: c(0) = \"c\": r = a(0)", "String:a"},
+    {"Option Explicit\nDim r\nReDim a(2)\na(1) = 5\nr = a(1)", "Integer:5"},
+    {"Option Explicit\nDim r\nSub S\nReDim b(1)\nb(0) = 3\nr = b(0)\nEnd Sub\nS", "Integer:3"},
 };
 INSTANTIATE_TEST_SUITE_P(Arrays, Statements, testing::ValuesIn(arrays));
 
