@@ -3,6 +3,7 @@
 // field with its text, mark, selection and history. Widgets show these and
 // forward the user's edits to them.
 
+#include "core/text/TextHelpers.h"
 #include "platform/Variant.h"
 
 #include <QString>
@@ -37,7 +38,7 @@ public:
 // insertion point with a count of marked characters after it.
 class TTextField {
 public:
-    static constexpr char16_t Mark = 0x00B6;
+    static constexpr char16_t Mark = Pilcrow;
 
     // The text as shown, marks included.
     const QString& Text() const { return text_; }
