@@ -48,6 +48,34 @@ private:
     Ref<DataDispatch> dispatch_;
 };
 
+// A function board whose content is given, not read from a component file.
+class FuncBoard : public IBoard {
+public:
+    FuncBoard(QString name, std::shared_ptr<TInnerFB> content)
+        : name_(std::move(name))
+        , content_(std::move(content)) {}
+    QString BoardName() const override { return name_; }
+    void SetBoardName(const QString& name) override { name_ = name; }
+    QString GroupName() const override { return QStringLiteral("Test"); }
+    int Kind() const override { return bkFunction; }
+    QString FileName() const override {
+        return QStringLiteral("/nonexistent/") + name_ + QStringLiteral(".wsc");
+    }
+    void SetFileName(const QString&) override {}
+    bool Enabled() const override { return false; } // not declared in the global script
+    void SetEnabled(bool) override {}
+    std::shared_ptr<TInnerFB> Inner() const override { return inner_; }
+    void SetInner(std::shared_ptr<TInnerFB> inner) override { inner_ = std::move(inner); }
+    bool ReadContent() override {
+        inner_ = content_;
+        return true;
+    }
+
+private:
+    QString name_;
+    std::shared_ptr<TInnerFB> content_, inner_;
+};
+
 // 1 VBScript, 2 JScript.
 class HostWorkspaceTest : public ::testing::TestWithParam<int> {
 protected:
@@ -192,6 +220,49 @@ TEST_P(HostWorkspaceTest, AnalyzeCreatesTheUnknownNames) {
     EXPECT_EQ(spot->Vars.IndexOfVar(QStringLiteral("b")), 1);
     EXPECT_LT(spot->Vars.IndexOfVar(QStringLiteral("foo")), 0);
     EXPECT_EQ(spot->GetActive(), 1);
+}
+
+TEST_P(HostWorkspaceTest, AnalyzeGivesArgumentsTheFunctionsParameterDescriptions) {
+    auto content = std::make_shared<TInnerFB>();
+    tFn& f = content->Fn(1);
+    f.FnName = QStringLiteral("area");
+    f.Defined = true;
+    f.Params.resize(2);
+    f.Params[0].SetTexts(QStringLiteral("width"), QStringLiteral("2.5"), QStringLiteral("m"),
+                         QStringLiteral("Width"));
+    f.Params[0].ParType = vkDouble;
+    f.Params[1].SetTexts(QStringLiteral("count"), QStringLiteral("3"), QString(), QStringLiteral("How many"));
+    f.Params[1].ParType = vkInteger;
+    FuncBoard board(QStringLiteral("Geo"), content);
+    ASSERT_TRUE(manager.OpenBoard(board) || manager.Functions().IndexOfBoard(QStringLiteral("Geo")) >= 0);
+    options.fillDefaults = true;
+    spot->SetCalcModeAll(0);
+    spot->SetCalcField(-1, QStringLiteral("area(w,n) + area( q ,1)"));
+    EXPECT_EQ(spot->GetCalcInScript(-1), QStringLiteral("Geo.area(w,n) + Geo.area( q ,1)"));
+    EXPECT_FALSE(spot->Analyze(true, true));
+    const int w = spot->Vars.IndexOfVar(QStringLiteral("w"));
+    const int n = spot->Vars.IndexOfVar(QStringLiteral("n"));
+    const int q = spot->Vars.IndexOfVar(QStringLiteral("q"));
+    ASSERT_GE(w, 0);
+    ASSERT_GE(n, 0);
+    ASSERT_GE(q, 0);
+    EXPECT_EQ(var(w).RequiredType(), vkDouble);
+    EXPECT_EQ(var(w).GetText(), QStringLiteral("2.5 [m]"));
+    EXPECT_EQ(var(n).RequiredType(), vkInteger);
+    EXPECT_EQ(var(n).GetText(), QStringLiteral("3"));
+    EXPECT_FALSE(var(q).ParamInfo().present()); // blanks around the name
+    // A function of another board written with this board's name.
+    auto other = std::make_shared<TInnerFB>();
+    other->Fn(1).FnName = QStringLiteral("perim");
+    other->Fn(1).Defined = true;
+    FuncBoard board2(QStringLiteral("Geo2"), other);
+    manager.OpenBoard(board2);
+    spot->SetCalcField(-1, QStringLiteral("Geo.perim(w)"));
+    ui.events.clear();
+    EXPECT_FALSE(spot->Analyze(false, true));
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("No function found: Geo.perim")});
+    manager.CloseBoard(board2);
+    manager.CloseBoard(board);
 }
 
 TEST_P(HostWorkspaceTest, AScriptDrivesCalc) {
