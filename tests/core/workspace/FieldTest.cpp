@@ -1,6 +1,7 @@
 #include "core/workspace/CalcItem.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace kx {
 namespace {
@@ -141,6 +142,56 @@ TEST(Field, UnmatchedParentheses) {
     EXPECT_EQ(UnmatchedParentheses(QStringLiteral("(a+(b)")), (std::vector<int>{1}));
     EXPECT_EQ(UnmatchedParentheses(QStringLiteral("a)+(b")), (std::vector<int>{2, 4}));
     EXPECT_TRUE(UnmatchedParentheses(QStringLiteral("f((1),(2))")).empty());
+}
+
+} // namespace
+} // namespace kx
+
+namespace kx {
+namespace {
+
+// Random edits keep the field consistent: one mark exactly while marked,
+// none otherwise, and positions and lengths inside the text.
+TEST(TextField, RandomEditsKeepTheMarkAndSelectionConsistent) {
+    std::mt19937 rng(12345);
+    const QStringList inserts = {
+        QStringLiteral("a"), QStringLiteral("\b"),  QStringLiteral("sin("), QString(QChar(TTextField::Mark)),
+        QString(),           QStringLiteral("xy\b")};
+    TSComboBox f;
+    for (int step = 0; step < 5000; ++step) {
+        const int pos = int(rng() % 12) - 2;
+        switch (rng() % 7) {
+        case 0:
+            f.SetMarked(rng() % 2 == 0);
+            break;
+        case 1:
+            f.SetSelPos(pos);
+            break;
+        case 2:
+            f.SetSelLen(pos);
+            break;
+        case 3:
+            f.SetSelText(inserts[int(rng() % inserts.size())]);
+            break;
+        case 4:
+            f.SetText(inserts[int(rng() % inserts.size())] + QStringLiteral("12"));
+            break;
+        case 5:
+            f.Select(pos, int(rng() % 5));
+            break;
+        default:
+            f.PushHistory();
+            break;
+        }
+        const int marks = int(f.Text().count(QChar(TTextField::Mark)));
+        ASSERT_EQ(marks, f.Marked() ? 1 : 0) << step;
+        const int plainLength = int(f.PlainText().size());
+        ASSERT_GE(f.SelPos(), 1) << step;
+        ASSERT_LE(f.SelPos(), plainLength + 1) << step;
+        ASSERT_GE(f.SelLen(), 0) << step;
+        ASSERT_LE(f.SelPos() - 1 + f.SelLen(), plainLength) << step;
+        ASSERT_EQ(f.SelText().size(), f.SelLen()) << step;
+    }
 }
 
 } // namespace
