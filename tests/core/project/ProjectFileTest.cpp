@@ -190,3 +190,78 @@ TEST_F(ProjectFileTest, DatesUseTheFixedFormatsWhateverTheLocale) {
 
 } // namespace
 } // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+// The save question's answers, recorded.
+class Dialogs : public IProjectDialogs {
+public:
+    SaveAnswer answer = DoNotSave;
+    QString chosenFile;
+    QStringList asked;
+    SaveAnswer AskToSave(const QString& projectName) override {
+        asked << projectName;
+        return answer;
+    }
+    bool ProjectDialog(QString& fileName) override {
+        asked << QStringLiteral("dialog");
+        if (chosenFile.isEmpty()) return false;
+        fileName = chosenFile;
+        return true;
+    }
+};
+
+class CloseProjectTest : public ProjectFileTest {
+protected:
+    CloseProjectTest() { file->dialogs = &dialogs; }
+    Dialogs dialogs;
+};
+
+TEST_F(CloseProjectTest, ClosingTheProgramAutosavesAnUnnamedProject) {
+    TExtOptions ext(root + QStringLiteral("Bin/Korvax.ext"), root);
+    TProjectFile closing(*spot, env, root, &ext);
+    closing.programClosing = true;
+    spot->SetCalcField(-1, QStringLiteral("6*7"));
+    closing.CloseProject(-1);
+    const QString autosave = root + QStringLiteral("Projects/_autosave.kxp");
+    EXPECT_TRUE(QFileInfo::exists(autosave));
+    EXPECT_EQ(ext.theLastProject, autosave);
+    EXPECT_TRUE(dialogs.asked.isEmpty()); // the autosave project is saved without asking
+    EXPECT_TRUE(spot->IsEmpty());
+    EXPECT_FALSE(textfile::load(autosave).contains(QStringLiteral(" Id=")));
+}
+
+TEST_F(CloseProjectTest, TheSaveRuleDecides) {
+    spot->SetCalcField(-1, QStringLiteral("1+1"));
+    options.autoSaveKXp = QStringLiteral("No");
+    file->CloseProject(1);
+    EXPECT_TRUE(dialogs.asked.isEmpty());
+    EXPECT_TRUE(QDir(root + QStringLiteral("Projects")).entryList(QDir::Files).isEmpty());
+
+    spot->SetCalcField(-1, QStringLiteral("2+2"));
+    spot->project.fileName = root + QStringLiteral("Projects/Mine.kxp");
+    options.autoSaveKXp = QStringLiteral("Prompt");
+    dialogs.answer = IProjectDialogs::SaveIt;
+    file->CloseProject(1);
+    EXPECT_EQ(dialogs.asked, QStringList{QStringLiteral("Mine")});
+    EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("Projects/Mine.kxp")));
+
+    // "Yes" opens the project dialog; cancelling it saves nothing.
+    spot->SetCalcField(-1, QStringLiteral("3+3"));
+    options.autoSaveKXp = QStringLiteral("Yes");
+    dialogs.asked.clear();
+    file->CloseProject(1);
+    EXPECT_EQ(dialogs.asked, QStringList{QStringLiteral("dialog")});
+}
+
+TEST_F(CloseProjectTest, AnUnchangedProjectIsNotAskedAbout) {
+    fill();
+    ASSERT_TRUE(file->SaveXML(root + QStringLiteral("Projects/Same.kxp")));
+    options.autoSaveKXp = QStringLiteral("Prompt");
+    file->CloseProject(-1);
+    EXPECT_TRUE(dialogs.asked.isEmpty());
+}
+
+} // namespace
+} // namespace kx::test
