@@ -57,8 +57,10 @@ TEST_P(TenzoScripts, SolvesALinearSystem) {
     EXPECT_NEAR(a.at(a.bound(0).lower + 1).toDouble(), 1.4, 1e-15);
 }
 
-TEST_P(TenzoScripts, ScalarsArraysAndBoundsFromOne) {
-    if (!vb()) GTEST_SKIP() << "arrays with other lower bounds come only from VBScript's hosts";
+// Arrays with their own bounds are VBScript's.
+using TenzoVbScripts = TenzoScripts;
+
+TEST_P(TenzoVbScripts, ScalarsArraysAndBoundsFromOne) {
     // Add of a scalar and an array; Substract scalar − array gives Null.
     const Variant sum = run(QStringLiteral("Set t = CreateObject(\"Tenzo.CoTenzo\")\n"
                                            "Dim v(2) : v(0) = 1 : v(1) = 2 : v(2) = 3\n"
@@ -100,6 +102,7 @@ TEST_P(TenzoScripts, AnUnknownProgramIdIsTheLanguagesError) {
     EXPECT_EQ(errors.back().number, err::CannotCreateObject);
 }
 
+INSTANTIATE_TEST_SUITE_P(VBScript, TenzoVbScripts, ::testing::Values(1));
 INSTANTIATE_TEST_SUITE_P(BothLanguages, TenzoScripts, ::testing::Values(1, 2),
                          [](const auto& info) { return info.param == 1 ? "VBScript" : "JScript"; });
 
