@@ -9,6 +9,11 @@
 #ifdef KORVAX_HAVE_JSCRIPT
 #include "jscript/JScriptEngine.h"
 #endif
+#ifdef KORVAX_HAVE_SCRIPTHOST
+#include "core/script/ComponentHost.h"
+#include "core/script/EngineFactory.h"
+#include "platform/ComponentRegistry.h"
+#endif
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -115,6 +120,13 @@ int main(int argc, char** argv) {
 
     kx::TerminalUiHooks hooks;
     engine->setUiHooks(&hooks);
+#ifdef KORVAX_HAVE_SCRIPTHOST
+    // CreateObject and GetObject("script:...") find components and plug-ins
+    // (Tenzo) in the installation's component registry.
+    const auto components =
+        std::make_shared<kx::ComponentHost>(kx::CreateScriptEngine, kx::ComponentRegistry::DefaultFile());
+    components->Setup(*engine);
+#endif
     QuitState quit;
     engine->setInterruptFlag(&quit.requested);
     engine->addNamedObject(QStringLiteral("WScript"), kx::makeRef<WScriptObject>(file, quit));
