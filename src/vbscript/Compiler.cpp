@@ -117,6 +117,9 @@ void Binder::bindName(NameExpr& e) {
     if (GlobalCell* cell = rt.findCell(e.lower)) {
         e.how = NameExpr::Bind::Global;
         e.cell = cell;
+        // A text without Option Explicit declares the names it uses, also one
+        // that an earlier explicit text met before it existed.
+        if (!optionExplicit) cell->declared = true;
         e.checkDeclared = optionExplicit && !cell->declared && !cell->proc && !cell->cls;
         return;
     }

@@ -365,8 +365,12 @@ Ref<IDispatchObject> MemberExpr::objectValue(Ctx& c) {
 int MemberExpr::memberIdOf(IDispatchObject* obj) {
     if (cachedObject.get() == obj && cachedId != DispIdUnknown) return cachedId;
     const int id = obj->memberId(name);
-    cachedObject = Ref<IDispatchObject>(obj);
-    cachedId = id;
+    // Only found members are kept (an object without members, such as a
+    // GetRef procedure, would otherwise hold its own code alive).
+    if (id != DispIdUnknown) {
+        cachedObject = Ref<IDispatchObject>(obj);
+        cachedId = id;
+    }
     return id;
 }
 
@@ -641,6 +645,11 @@ Flow execBlock(Ctx& c, Block& block) {
         } catch (std::bad_alloc&) {
             c.rt->notePlace(c, s->pos);
             ScriptError e(err::OutOfMemory);
+            if (!c.resumeNext || !c.rt->resumeAfter(c, e)) throw e;
+        } catch (std::exception& x) {
+            // A host object failed in a way of its own: an automation error of the script.
+            c.rt->notePlace(c, s->pos);
+            ScriptError e(440, runtimeErrorText(440) + QStringLiteral(": ") + QString::fromUtf8(x.what()));
             if (!c.resumeNext || !c.rt->resumeAfter(c, e)) throw e;
         }
     }

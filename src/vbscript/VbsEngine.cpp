@@ -104,6 +104,15 @@ template <class F> bool VbsEngine::guarded(const QString& text, F&& body) {
             info.position = rt->place.pos.col;
             if (rt->place.source) info.sourceLine = rt->place.source->lineText(info.line);
         }
+    } catch (const std::exception& e) {
+        // A host object's own failure during an evaluation.
+        info.number = 440;
+        info.description = runtimeErrorText(440) + QStringLiteral(": ") + QString::fromUtf8(e.what());
+        if (rt->place.set) {
+            info.line = rt->place.pos.line;
+            info.position = rt->place.pos.col;
+            if (rt->place.source) info.sourceLine = rt->place.source->lineText(info.line);
+        }
     }
     rt->place.set = false;
     rt->setAborting(false);

@@ -251,3 +251,29 @@ TEST(Engine, LongChainsOfObjectsAndArraysAreFreedWithoutRecursion) {
 }
 
 } // namespace
+
+namespace {
+
+class Faulty : public DispatchObject {
+public:
+    Faulty()
+        : DispatchObject(QStringLiteral("Faulty")) {
+        function(QStringLiteral("Fail"), [](Args&) -> Variant { throw std::runtime_error("disk on fire"); });
+    }
+};
+
+TEST(Engine, ForeignExceptionsOfHostObjectsBecomeScriptErrors) {
+    Vbs vbs;
+    vbs.engine.addNamedObject(QStringLiteral("F"), makeRef<Faulty>());
+    EXPECT_FALSE(vbs.run(QStringLiteral("x = 1\nF.Fail")));
+    ASSERT_EQ(vbs.errors.size(), 1u);
+    EXPECT_EQ(vbs.errors[0].number, 440);
+    EXPECT_EQ(vbs.errors[0].line, 2);
+    EXPECT_TRUE(vbs.errors[0].description.contains(QStringLiteral("disk on fire")));
+    EXPECT_TRUE(vbs.run(QStringLiteral("On Error Resume Next\nF.Fail\nn = Err.Number")));
+    EXPECT_EQ(vbs.eval(QStringLiteral("n")), QStringLiteral("Long:440"));
+    EXPECT_EQ(vbs.eval(QStringLiteral("F.Fail()")), QStringLiteral("Null"));
+    EXPECT_EQ(vbs.lastError(), 440);
+}
+
+} // namespace
