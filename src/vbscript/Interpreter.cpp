@@ -564,6 +564,40 @@ void BinaryExpr::bind(Binder& b) {
 Variant BinaryExpr::eval(Ctx& c) {
     Variant a = left->eval(c);
     Variant b = right->eval(c);
+    const VarType ta = a.type(), tb = b.type();
+    if ((ta == VarType::Integer || ta == VarType::Long) && (tb == VarType::Integer || tb == VarType::Long)) {
+        // Counters and indices: Integer and Long operands without the general rules.
+        const int32_t x = ta == VarType::Long ? a.rawLong() : a.rawInteger();
+        const int32_t y = tb == VarType::Long ? b.rawLong() : b.rawInteger();
+        const bool small = ta == VarType::Integer && tb == VarType::Integer;
+        auto fit = [small](int64_t r) {
+            if (small && r >= -32768 && r <= 32767) return Variant::integer(int16_t(r));
+            if (r >= INT32_MIN && r <= INT32_MAX) return Variant(int32_t(r));
+            return Variant(double(r));
+        };
+        switch (op) {
+        case Op::Add:
+            return fit(int64_t(x) + y);
+        case Op::Sub:
+            return fit(int64_t(x) - y);
+        case Op::Mul:
+            return fit(int64_t(x) * y);
+        case Op::Eq:
+            return Variant(x == y);
+        case Op::Ne:
+            return Variant(x != y);
+        case Op::Lt:
+            return Variant(x < y);
+        case Op::Gt:
+            return Variant(x > y);
+        case Op::Le:
+            return Variant(x <= y);
+        case Op::Ge:
+            return Variant(x >= y);
+        default:
+            break;
+        }
+    }
     switch (op) {
     case Op::Add:
         return opAdd(a, b);
