@@ -346,8 +346,8 @@ Variant Runtime::callProcedure(Ctx& caller, const Procedure& p, ClassInstance* m
     for (size_t i = 0; i < args.size(); ++i) {
         Expr& a = *args[i];
         const int slot = int(i) + 1;
-        if (!p.params[i].byVal) {
-            if (Variant* r = a.varRef(caller)) {
+        if (!p.params[i].byVal && (a.kind == Expr::Kind::Name || a.kind == Expr::Kind::Call)) {
+            if (Variant* r = a.kind == Expr::Kind::Name ? a.varRef(caller) : nullptr) {
                 f.refs[slot] = r;
                 continue;
             }
