@@ -40,6 +40,13 @@ TEST_F(VBScriptHost, ANamedObjectsMethodSetsAByReferenceArgument) {
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
 }
 
+TEST_F(VBScriptHost, ANameAnExpressionMetBeforeItsVariableExistedWorksOnceAssigned) {
+    // The workspace's usual order: an expression typed before its variable.
+    EXPECT_TRUE(eval(QStringLiteral("a * 2")).isNull());
+    ASSERT_TRUE(manager->AssignVar(QStringLiteral("a"), QStringLiteral("2")));
+    EXPECT_EQ(eval(QStringLiteral("a * 2")).toDouble(), 4);
+}
+
 TEST_F(VBScriptHost, EvalExprGivesScalarsVectorsAndMatrices) {
     EXPECT_EQ(eval(QStringLiteral("1.5 * 4")).toDouble(), 6);
     EXPECT_TRUE(seen.contains(QStringLiteral("Option Explicit\r\ndim s_\r\ns_ = 1.5 * 4\r\n")));
