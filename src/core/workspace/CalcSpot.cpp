@@ -569,6 +569,11 @@ bool TCalcSpot::Analyze(bool fillIn, bool showErrors) {
                     if (t.Kind != tkIdentifier || !IsValidName(t.Text) || Vars.IndexOfVar(t.Text) >= 0)
                         continue;
                     if (j + 1 < tokens.size() && tokens[j + 1].Text == QStringLiteral("(")) continue;
+                    // A name before "." is an object (JScript's Math, a script's own
+                    // object) and one after it a member: neither is a number the user
+                    // still has to give.
+                    if (j + 1 < tokens.size() && tokens[j + 1].Text == QStringLiteral(".")) continue;
+                    if (j > 0 && tokens[j - 1].Text == QStringLiteral(".")) continue;
                     TPmt* slot = nullptr;
                     for (int k = 0; k < Vars.Count() && !slot; ++k)
                         if (Vars.Var(k)->IsEmptyVar() && !Vars.Var(k)->Protected()) slot = Vars.Var(k);

@@ -127,6 +127,15 @@ TEST_P(HostWorkspaceTest, TypingVariablesAndExpressionsCalculates) {
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_P(HostWorkspaceTest, AnalyzeCreatesVariablesForUnknownNamesButNotForObjects) {
+    // JScript's Math and a VBScript object's name come before "."; only «a» is a number to give.
+    spot->SetCalcField(-1,
+                       vbs() ? QStringLiteral("Calc_.HighCalcItems + a") : QStringLiteral("Math.sqrt(a)"));
+    EXPECT_FALSE(spot->Analyze(true, true));
+    EXPECT_EQ(var(0).GetName(), QStringLiteral("a"));
+    EXPECT_TRUE(var(1).GetName().isEmpty());
+}
+
 TEST_P(HostWorkspaceTest, ErrorsOfAutomaticModeGoToHintsAndManualModeShowsThem) {
     spot->SetCalcField(1, QStringLiteral("b = nothere + 1"));
     EXPECT_EQ(var(0).Status(), vsText);
@@ -134,7 +143,9 @@ TEST_P(HostWorkspaceTest, ErrorsOfAutomaticModeGoToHintsAndManualModeShowsThem) 
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_FALSE(var(0).LastError().isEmpty());
     spot->SetCalcModeAll(0);
-    spot->SetCalcField(-1, QStringLiteral("nothere * 2"));
+    // Assigning b's rule made «nothere» a variable (Empty), as the language
+    // does for a name used without Option Explicit: another name fails.
+    spot->SetCalcField(-1, QStringLiteral("nowhere * 2"));
     EXPECT_FALSE(spot->Evaluate());
     EXPECT_EQ(line(0).cbResult.Text(), QStringLiteral("?"));
     EXPECT_FALSE(messages().isEmpty());
