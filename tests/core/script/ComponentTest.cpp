@@ -113,10 +113,7 @@ TEST_F(Components, ObjectsOfAComponentComeFromTheRegistryAndCyclesStop) {
     EXPECT_TRUE(messages()[0].contains(QStringLiteral("uses itself"))) << messages()[0].toStdString();
 }
 
-// Disabled: in most runs the component's endless script is not interrupted and
-// the test hangs (the engine that runs the component's text is not always the
-// one the component host gave the Cancel flag to). To be found and fixed.
-TEST_F(Components, DISABLED_AComponentWhoseScriptNeverEndsIsStoppedByTheCancelFlag) {
+TEST_F(Components, AComponentWhoseScriptNeverEndsIsStoppedByTheCancelFlag) {
     std::atomic<bool> cancel{true};
     manager->SetInterruptFlag(&cancel);
     EXPECT_FALSE(load(QStringLiteral("E"), QStringLiteral("Endless.wsc")));
