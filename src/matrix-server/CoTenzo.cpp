@@ -39,9 +39,7 @@ enum class Op { Add, Subtract, Multiply };
 // JScript's arrays of rows become two-dimensional arrays, so that element-wise
 // operations see numbers.
 Variant rowsAsMatrix(const Variant& v) {
-    const bool rows = v.isArray() && v.rawArray().dimensions() == 1 && v.rawArray().size() > 0 &&
-                      v.rawArray().elements()[0].isArray();
-    return rows ? matrixOf(v).ToVariant() : v;
+    return TMatrix::IsArrayOfRows(v) ? matrixOf(v).ToVariant() : v;
 }
 
 void arithmetic(Op op, const Variant& a0, const Variant& b0, Variant& r) {

@@ -113,9 +113,9 @@ TMatrix TMatrix::CreateIdentity(int n) {
     return m;
 }
 
-namespace {
-// A one-dimensional array whose elements are one-dimensional arrays of one length.
-bool isArrayOfRows(const VariantArray& a) {
+bool TMatrix::IsArrayOfRows(const Variant& v) {
+    if (!v.isArray()) return false;
+    const VariantArray& a = v.rawArray();
     if (a.dimensions() != 1 || a.size() == 0) return false;
     const auto rows = a.elements();
     if (!rows[0].isArray() || rows[0].rawArray().dimensions() != 1) return false;
@@ -124,7 +124,6 @@ bool isArrayOfRows(const VariantArray& a) {
         return r.isArray() && r.rawArray().dimensions() == 1 && r.rawArray().bound(0).count == cols;
     });
 }
-} // namespace
 
 TMatrix TMatrix::CreateFromVariant(const Variant& v) {
     TMatrix m;
@@ -146,14 +145,15 @@ void TMatrix::FromVariant(const Variant& v) {
         return;
     }
     const VariantArray& a = v.rawArray();
-    if (isArrayOfRows(a)) {
+    if (IsArrayOfRows(v)) {
         // JScript has no two-dimensional arrays: it hands a matrix as an array of rows.
         const auto rows = a.elements();
         const int cols = rows[0].rawArray().bound(0).count;
         TMatrix m(int(rows.size()), cols);
         for (size_t i = 0; i < rows.size(); ++i) {
             const auto row = rows[i].rawArray().elements();
-            for (int j = 0; j < cols; ++j) m.at(int(i), j) = elementValue(row[size_t(j)]);
+            for (int j = 0; j < cols; ++j)
+                m.at(int(i), j) = elementValue(row[size_t(j)]);
         }
         *this = std::move(m);
     } else if (a.dimensions() == 1) {

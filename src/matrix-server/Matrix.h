@@ -113,6 +113,9 @@ public:
 
     static TMatrix CreateIdentity(int n);
     static TMatrix CreateFromVariant(const Variant& v);
+    // A one-dimensional array whose elements are one-dimensional arrays of one
+    // length: the form JScript hands a matrix in, read as its rows.
+    static bool IsArrayOfRows(const Variant& v);
     // An N x 1 matrix holding the vector.
     static TMatrix FromVector(const TVector& v);
 

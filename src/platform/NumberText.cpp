@@ -1,5 +1,6 @@
 #include "NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -9,18 +10,20 @@ namespace kx {
 
 DecimalDigits decimalDigits(double x, int digits) {
     digits = std::clamp(digits, 1, 17);
+    // «d.ddde±xx»: the digits without the point, then the exponent.
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, digits - 1);
-    std::string text(buf, res.ptr);
-    const auto ePos = text.find('e');
-    std::string mantissa = text.substr(0, ePos);
-    int exponent = std::stoi(text.substr(ePos + 1));
-    std::string ds;
-    for (char c : mantissa)
-        if (c != '.') ds.push_back(c);
-    while (ds.size() > 1 && ds.back() == '0') ds.pop_back();
-    if (x == 0) exponent = 0;
-    return {QString::fromLatin1(ds.data(), qsizetype(ds.size())), exponent};
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, digits - 1);
+    const char* e = std::find(buf, res.ptr, 'e');
+    char ds[32];
+    qsizetype n = 0;
+    for (const char* p = buf; p != e; ++p)
+        if (*p != '.') ds[n++] = *p;
+    while (n > 1 && ds[n - 1] == '0')
+        --n;
+    int exponent = 0;
+    if (x != 0 && e != res.ptr) std::from_chars(e + (e[1] == '+' ? 2 : 1), res.ptr, exponent);
+    return {QString::fromLatin1(ds, n), exponent};
 }
 
 namespace {
@@ -66,8 +69,8 @@ QString scriptNumberText(double x) {
     const QString sign = x < 0 ? QStringLiteral("-") : QString();
     if (d.exponent >= -4 && d.exponent < 15) return sign + fixedLayout(d.digits, d.exponent);
     QString exp = QString::number(std::abs(d.exponent)).rightJustified(2, QLatin1Char('0'));
-    return sign + mantissaLayout(d.digits) + QLatin1Char('E') + (d.exponent < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
-           exp;
+    return sign + mantissaLayout(d.digits) + QLatin1Char('E') +
+           (d.exponent < 0 ? QLatin1Char('-') : QLatin1Char('+')) + exp;
 }
 
 namespace {
@@ -97,7 +100,8 @@ std::optional<double> parseDouble(QStringView text) {
     // from_chars accepts "inf"/"nan" and hex with a flag; only plain decimal is a number here.
     for (const char* p = first; p != last; ++p) {
         const char c = *p;
-        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+'))
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'e' || c == 'E' || c == '-' ||
+              c == '+'))
             return std::nullopt;
     }
     double value = 0;

@@ -1,6 +1,7 @@
 #include "MainState.h"
 
 #include "core/options/Options.h"
+#include "core/text/TextHelpers.h"
 
 #include <QStringList>
 
@@ -58,9 +59,8 @@ QString TMainState::CalcModePanel() const {
 
 namespace {
 template <class E> E ofName(const QString& name, const QStringList& names, E fallback) {
-    for (int i = 0; i < names.size(); ++i)
-        if (names[i].compare(name, Qt::CaseInsensitive) == 0) return E(i);
-    return fallback;
+    const int i = IndexOfText(name, names);
+    return i < 0 ? fallback : E(i);
 }
 const QStringList kViews = {QStringLiteral("Expression"), QStringLiteral("Reduced"),
                             QStringLiteral("Program")};

@@ -1,8 +1,11 @@
 #include "Options.h"
 
+#include "core/text/TextHelpers.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace kx {
 
@@ -14,24 +17,44 @@ const QString Skin = QStringLiteral("Skin");
 const QString View = QStringLiteral("View");
 const QString UnitsConverter = QStringLiteral("Units Converter");
 
-// One key of an options file bound to a member, with its default.
+// One key of an options file bound to a member, with its default; each kind
+// reads, writes and resets itself.
 template <class Owner> struct BoolKey {
     const QString& section;
     const char* key;
     bool Owner::*field;
     bool defaultValue;
+    void read(const TIniFile& ini, Owner& o) const {
+        o.*field = ini.readBool(section, QLatin1String(key), defaultValue);
+    }
+    void write(TIniFile& ini, const Owner& o) const { ini.writeBool(section, QLatin1String(key), o.*field); }
+    void reset(Owner& o) const { o.*field = defaultValue; }
 };
 template <class Owner> struct IntKey {
     const QString& section;
     const char* key;
     int Owner::*field;
     int defaultValue;
+    void read(const TIniFile& ini, Owner& o) const {
+        o.*field = ini.readInteger(section, QLatin1String(key), defaultValue);
+    }
+    void write(TIniFile& ini, const Owner& o) const {
+        ini.writeInteger(section, QLatin1String(key), o.*field);
+    }
+    void reset(Owner& o) const { o.*field = defaultValue; }
 };
 template <class Owner> struct TextKey {
     const QString& section;
     const char* key;
     QString Owner::*field;
     const char* defaultValue;
+    void read(const TIniFile& ini, Owner& o) const {
+        o.*field = ini.readString(section, QLatin1String(key), QString::fromLatin1(defaultValue));
+    }
+    void write(TIniFile& ini, const Owner& o) const {
+        ini.writeString(section, QLatin1String(key), o.*field);
+    }
+    void reset(Owner& o) const { o.*field = QString::fromLatin1(defaultValue); }
 };
 
 const BoolKey<TOptions> kOptionBools[] = {
@@ -96,46 +119,24 @@ constexpr int DenseScreenDpi = 109;
 
 // Texts limited to a few choices fall back to the default otherwise.
 QString choiceOrDefault(const QString& value, const QStringList& choices, const QString& defaultValue) {
-    for (const QString& c : choices)
-        if (c.compare(value, Qt::CaseInsensitive) == 0) return c;
-    return defaultValue;
+    const int i = IndexOfText(value, choices);
+    return i < 0 ? defaultValue : choices[i];
 }
 
-template <class Owner, class Keys> void readBools(const TIniFile& ini, Owner& o, const Keys& keys) {
-    for (const auto& k : keys)
-        o.*k.field = ini.readBool(k.section, QLatin1String(k.key), k.defaultValue);
+// Every key of every table, in order.
+template <class F, class... Tables> void forEachKey(F&& f, const Tables&... tables) {
+    (std::for_each(std::begin(tables), std::end(tables), f), ...);
 }
-template <class Owner, class Keys> void readInts(const TIniFile& ini, Owner& o, const Keys& keys) {
-    for (const auto& k : keys)
-        o.*k.field = ini.readInteger(k.section, QLatin1String(k.key), k.defaultValue);
+template <class Owner, class... Tables>
+void readKeys(const TIniFile& ini, Owner& o, const Tables&... tables) {
+    forEachKey([&](const auto& k) { k.read(ini, o); }, tables...);
 }
-template <class Owner, class Keys> void readTexts(const TIniFile& ini, Owner& o, const Keys& keys) {
-    for (const auto& k : keys)
-        o.*k.field = ini.readString(k.section, QLatin1String(k.key), QString::fromLatin1(k.defaultValue));
+template <class Owner, class... Tables>
+void writeKeys(TIniFile& ini, const Owner& o, const Tables&... tables) {
+    forEachKey([&](const auto& k) { k.write(ini, o); }, tables...);
 }
-template <class Owner, class Keys> void writeBools(TIniFile& ini, const Owner& o, const Keys& keys) {
-    for (const auto& k : keys)
-        ini.writeBool(k.section, QLatin1String(k.key), o.*k.field);
-}
-template <class Owner, class Keys> void writeInts(TIniFile& ini, const Owner& o, const Keys& keys) {
-    for (const auto& k : keys)
-        ini.writeInteger(k.section, QLatin1String(k.key), o.*k.field);
-}
-template <class Owner, class Keys> void writeTexts(TIniFile& ini, const Owner& o, const Keys& keys) {
-    for (const auto& k : keys)
-        ini.writeString(k.section, QLatin1String(k.key), o.*k.field);
-}
-template <class Owner, class Keys> void resetBools(Owner& o, const Keys& keys) {
-    for (const auto& k : keys)
-        o.*k.field = k.defaultValue;
-}
-template <class Owner, class Keys> void resetInts(Owner& o, const Keys& keys) {
-    for (const auto& k : keys)
-        o.*k.field = k.defaultValue;
-}
-template <class Owner, class Keys> void resetTexts(Owner& o, const Keys& keys) {
-    for (const auto& k : keys)
-        o.*k.field = QString::fromLatin1(k.defaultValue);
+template <class Owner, class... Tables> void resetKeys(Owner& o, const Tables&... tables) {
+    forEachKey([&](const auto& k) { k.reset(o); }, tables...);
 }
 
 bool isPrecKey(const QString& line) {
@@ -155,17 +156,13 @@ TOptions::TOptions(QString fileName, int screenDpi)
 }
 
 void TOptions::ResetToDefaults() {
-    resetBools(*this, kOptionBools);
-    resetInts(*this, kOptionInts);
-    resetTexts(*this, kOptionTexts);
+    resetKeys(*this, kOptionBools, kOptionInts, kOptionTexts);
     for (const FontSizeKey& k : kFontSizes)
         this->*k.field = screenDpi_ >= DenseScreenDpi ? k.dense : k.normal;
 }
 
 void TOptions::LoadOptions() {
-    readBools(ini_, *this, kOptionBools);
-    readInts(ini_, *this, kOptionInts);
-    readTexts(ini_, *this, kOptionTexts);
+    readKeys(ini_, *this, kOptionBools, kOptionInts, kOptionTexts);
     for (const FontSizeKey& k : kFontSizes) {
         const int fallback = screenDpi_ >= DenseScreenDpi ? k.dense : k.normal;
         const int size = ini_.readInteger(Skin, QLatin1String(k.key), fallback);
@@ -183,9 +180,7 @@ void TOptions::LoadOptions() {
 }
 
 bool TOptions::SaveOptions(bool toFile, QString* error) {
-    writeBools(ini_, *this, kOptionBools);
-    writeInts(ini_, *this, kOptionInts);
-    writeTexts(ini_, *this, kOptionTexts);
+    writeKeys(ini_, *this, kOptionBools, kOptionInts, kOptionTexts);
     for (const FontSizeKey& k : kFontSizes)
         ini_.writeInteger(Skin, QLatin1String(k.key), this->*k.field);
     return !toFile || ini_.save(error);
@@ -287,12 +282,8 @@ QString TExtOptions::defaultUserDir() const {
 }
 
 void TExtOptions::ResetToDefaults() {
-    resetBools(*this, kExtBools);
-    resetInts(*this, kExtInts);
-    resetTexts(*this, kExtTexts);
-    resetBools(*this, kModeBools);
-    resetInts(*this, kModeInts);
-    resetTexts(*this, kModeTexts);
+    resetKeys(*this, kExtBools, kExtInts, kExtTexts);
+    resetKeys(*this, kModeBools, kModeInts, kModeTexts);
     projectDir = defaultProjectDir();
     userDir = defaultUserDir();
     startDate = TodayDateNumber();
@@ -304,12 +295,8 @@ void TExtOptions::ResetToDefaults() {
 
 void TExtOptions::Load() {
     ResetToDefaults();
-    readBools(ini_, *this, kExtBools);
-    readInts(ini_, *this, kExtInts);
-    readTexts(ini_, *this, kExtTexts);
-    readBools(ini_, *this, kModeBools);
-    readInts(ini_, *this, kModeInts);
-    readTexts(ini_, *this, kModeTexts);
+    readKeys(ini_, *this, kExtBools, kExtInts, kExtTexts);
+    readKeys(ini_, *this, kModeBools, kModeInts, kModeTexts);
     projectDir = ini_.readString(General, QStringLiteral("ProjectDir"), projectDir);
     if (!QFileInfo(projectDir).isDir()) projectDir = defaultProjectDir();
     userDir = ini_.readString(General, QStringLiteral("UserDir"), userDir);
@@ -326,15 +313,11 @@ bool TExtOptions::Save(bool saveModes, bool savePosition, int runMinutes, QStrin
     totalTime += std::max(runMinutes, 0);
     const int keptX = xPosition, keptY = yPosition;
     if (!savePosition) xPosition = yPosition = -1;
-    writeBools(ini_, *this, kExtBools);
-    writeInts(ini_, *this, kExtInts);
-    writeTexts(ini_, *this, kExtTexts);
+    writeKeys(ini_, *this, kExtBools, kExtInts, kExtTexts);
     xPosition = keptX;
     yPosition = keptY;
     if (saveModes) {
-        writeBools(ini_, *this, kModeBools);
-        writeInts(ini_, *this, kModeInts);
-        writeTexts(ini_, *this, kModeTexts);
+        writeKeys(ini_, *this, kModeBools, kModeInts, kModeTexts);
     }
     ini_.writeString(General, QStringLiteral("ProjectDir"), projectDir);
     ini_.writeString(General, QStringLiteral("UserDir"), userDir);
