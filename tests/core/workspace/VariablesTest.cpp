@@ -26,19 +26,24 @@ TEST(NameTyping, DropsWhatCannotBeTyped) {
 TEST_F(VariablesTest, NameTypes) {
     host.addDataBoard(QStringLiteral("Tab"), false);
     host.addDataBoard(QStringLiteral("dt1"), true);
+    using enum TNameColour;
     struct Case {
         const char* name;
         TNameType type;
-    } cases[] = {{"", ntEmpty},   {"x1", ntValid},  {"a.b", ntValid}, {"x_", ntWrong},
-                 {"1x", ntWrong}, {"a b", ntWrong}, {"TAB", ntWrong}, {"dt1", ntBlock}};
+        TNameColour colour;
+    } cases[] = {{"", ntEmpty, Normal},  {"x1", ntValid, Normal},   {"a.b", ntValid, Normal},
+                 {"x_", ntWrong, Wrong}, {"1x", ntWrong, Wrong},    {"a b", ntWrong, Wrong},
+                 {"TAB", ntWrong, Wrong}, {"dt1", ntBlock, Block}};
     for (const Case& c : cases) {
         TPmt& p = var(QString::fromUtf8(c.name), QStringLiteral("1"));
         EXPECT_EQ(p.NameType(), c.type) << c.name;
+        EXPECT_EQ(p.NameColour(), c.colour) << c.name;
     }
-    // A name used before is marked (ignoring case); the first of them is not.
+    // A name used before is marked red (ignoring case); the first of them is not.
     TPmt& again = var(QStringLiteral("X1"), QStringLiteral("2"));
     vars.ParseVars();
     EXPECT_TRUE(again.duplicateName);
+    EXPECT_EQ(again.NameColour(), Wrong);
     EXPECT_FALSE(vars.Var(vars.IndexOfVar(QStringLiteral("x1")))->duplicateName);
 }
 

@@ -94,6 +94,11 @@ QString TPmt::formatNumber(double x) const {
     return FormatVarValue(x, env_.opt().numberFormat());
 }
 
+TNameColour TPmt::NameColour() const {
+    if (nameType_ == ntWrong || duplicateName) return TNameColour::Wrong;
+    return nameType_ == ntBlock ? TNameColour::Block : TNameColour::Normal;
+}
+
 void TPmt::ValidateName() {
     const QString name = Name();
     if (name.isEmpty()) {

@@ -17,6 +17,8 @@ namespace kx {
 
 enum TVarStatus : uint8_t { vsEmpty, vsValue, vsRange, vsRule, vsBlock, vsString, vsText };
 enum TNameType : uint8_t { ntEmpty, ntValid, ntBlock, ntWrong };
+// How a variable's name is coloured: black, maroon for a user data board, red when wrong or repeated.
+enum class TNameColour : uint8_t { Normal, Block, Wrong };
 
 QString StatusText(TVarStatus status);
 QString NameTypeText(TNameType type);
@@ -105,6 +107,11 @@ public:
     const QString& ResultText() const { return resultText_; }
     // A name equal to an earlier variable's (set by the grid).
     bool duplicateName = false;
+    TNameColour NameColour() const;
+    // The frame's splitter warns (orange) when the name is neither empty nor valid.
+    bool NameWarns() const { return nameType_ == ntWrong; }
+    // The result panel shows "?" in red: an expression that gave nothing usable.
+    bool ResultIsError() const { return status_ == vsText; }
     // The last error redirected while this variable was evaluated.
     const QString& LastError() const { return lastError_; }
     QString nameHint;
