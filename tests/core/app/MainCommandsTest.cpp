@@ -1,0 +1,206 @@
+#include "core/app/MainCommands.h"
+
+#include "core/app/CalculatorSession.h"
+#include "core/app/MainState.h"
+#include "core/messages/Messages.h"
+#include "core/system/Files.h"
+#include "platform/UiHooks.h"
+#include "support/QtPrinters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace kx {
+namespace {
+
+// A calculator over a temporary installation root, driven as the main window drives it.
+class MainCommandsTest : public ::testing::Test {
+protected:
+    MainCommandsTest()
+        : root(dir.path() + QLatin1Char('/'))
+        , made(makeFolders(root))
+        , options(root + QStringLiteral("Bin/Korvax.ini"))
+        , extOptions(root + QStringLiteral("Bin/Korvax.ext"), root)
+        , messages(ui, QString())
+        , installed(&messages)
+        , session(root, options, &extOptions, ui)
+        , state(options)
+        , commands(session, state, options, extOptions, ui, root) {
+        options.LoadOptions();
+    }
+
+    static bool makeFolders(const QString& root) {
+        for (const char* folder : {"Bin", "Projects", "Temp"})
+            QDir().mkpath(root + QString::fromLatin1(folder));
+        return true;
+    }
+
+    struct Install {
+        explicit Install(MessageCenter* center) { MessageCenter::install(center); }
+        ~Install() { MessageCenter::install(nullptr); }
+    };
+
+    TCalcSpot& spot() { return session.workspace(); }
+    QString result(int line = 0) { return spot().Exprs.Expr(line)->cbResult.Text(); }
+    QStringList shown() const { return ui.texts(QStringLiteral("message")); }
+
+    // Types a project into the workspace and saves it under `name` in Projects/.
+    QString saveProject(const QString& name, const QString& expression) {
+        spot().SetCalcField(-1, expression);
+        EXPECT_TRUE(commands.SaveProjectAs(root + QStringLiteral("Projects/") + name + QStringLiteral(".kxp")));
+        return spot().project.fileName;
+    }
+
+    QTemporaryDir dir;
+    QString root;
+    bool made;
+    TOptions options;
+    TExtOptions extOptions;
+    RecordingUiHooks ui;
+    MessageCenter messages;
+    Install installed;
+    TCalculatorSession session;
+    TMainState state;
+    TMainCommands commands;
+};
+
+TEST_F(MainCommandsTest, CalculateAnalyzesFirstAndStopsForNewVariables) {
+    spot().SetCalcModeAll(0);
+    spot().SetCalcField(-1, QStringLiteral("a*2+1"));
+    // Automatic mode: the unknown name becomes a variable and nothing is evaluated yet.
+    EXPECT_FALSE(commands.Calculate());
+    ASSERT_GE(spot().Vars.IndexOfVar(QStringLiteral("a")), 0);
+    EXPECT_NE(result(), QStringLiteral("7"));
+    spot().Vars.Var(spot().Vars.IndexOfVar(QStringLiteral("a")))->SetValue(QStringLiteral("3"));
+    EXPECT_TRUE(commands.Calculate());
+    EXPECT_EQ(result(), QStringLiteral("7"));
+}
+
+TEST_F(MainCommandsTest, ManualModeCalculatesWithoutAnalyzing) {
+    state.SetCalcMode(TMainState::cmManual);
+    spot().SetCalcModeAll(0);
+    spot().SetCalcField(-1, QStringLiteral("b+1"));
+    EXPECT_FALSE(commands.Calculate());
+    EXPECT_EQ(spot().Vars.IndexOfVar(QStringLiteral("b")), -1);
+}
+
+TEST_F(MainCommandsTest, AnalyzeIsRefusedInProgramView) {
+    state.SetView(TMainState::vProgram);
+    EXPECT_FALSE(commands.Analyze());
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Cannot use Analize in program mode")});
+}
+
+TEST_F(MainCommandsTest, UndoGoesBackToTheLastDifferentState) {
+    spot().SetCalcModeAll(0);
+    spot().SetCalcField(-1, QStringLiteral("1+1"));
+    ASSERT_TRUE(commands.Calculate());
+    spot().SetCalcField(-1, QStringLiteral("2+2"));
+    ASSERT_TRUE(commands.Calculate());
+    ASSERT_EQ(session.undoLog().RecordCount(), 2);
+
+    // The newest record is what the screen shows; Undo skips it.
+    ASSERT_TRUE(commands.Undo());
+    EXPECT_EQ(spot().Exprs.Expr(0)->GetText(), QStringLiteral("1+1"));
+    EXPECT_EQ(extOptions.counters().value(QStringLiteral("Undo")), 1);
+
+    EXPECT_FALSE(commands.Undo());
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("The undo stack is empty")});
+    EXPECT_EQ(spot().Exprs.Expr(0)->GetText(), QStringLiteral("1+1"));
+}
+
+TEST_F(MainCommandsTest, DeleteEmptiesTheActiveItemAndKeepsItActive) {
+    spot().SetCalcField(-1, QStringLiteral("3*3"));
+    spot().ActivateItem(-1);
+    commands.DeleteActive();
+    EXPECT_EQ(spot().Exprs.Expr(0)->GetText(), QString());
+    EXPECT_EQ(spot().GetActive(), -1);
+}
+
+TEST_F(MainCommandsTest, ProjectsSaveOpenAndNameTheCaption) {
+    const QString file = saveProject(QStringLiteral("Orbit"), QStringLiteral("6*7"));
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(commands.Caption(), QStringLiteral("Korvax 4.2 (Orbit)"));
+    EXPECT_EQ(extOptions.projectDir, root + QStringLiteral("Projects/"));
+
+    ASSERT_TRUE(commands.NewProject(QStringLiteral("Blank")));
+    EXPECT_TRUE(spot().IsEmpty());
+    EXPECT_EQ(commands.Caption(), QStringLiteral("Korvax 4.2 (Blank)"));
+
+    ASSERT_TRUE(commands.OpenFile(file));
+    EXPECT_EQ(spot().Exprs.Expr(0)->GetText(), QStringLiteral("6*7"));
+    EXPECT_FALSE(extOptions.openProjectLog.contains(file));
+}
+
+TEST_F(MainCommandsTest, OpeningTheOpenProjectAsksFirst) {
+    const QString file = saveProject(QStringLiteral("Twice"), QStringLiteral("1+2"));
+    spot().SetCalcField(-1, QStringLiteral("changed on screen"));
+    ui.answers = {MsgButton::No};
+    EXPECT_FALSE(commands.OpenFile(file));
+    EXPECT_EQ(spot().Exprs.Expr(0)->GetText(), QStringLiteral("changed on screen"));
+    EXPECT_EQ(ui.texts(QStringLiteral("question")),
+              QStringList{QStringLiteral("The file (Twice.kxp) is already opened.\nWould you like to update it "
+                                         "from the disk ?")});
+}
+
+TEST_F(MainCommandsTest, AFailedOpenPutsTheWorkspaceBack) {
+    spot().SetCalcField(-1, QStringLiteral("5-1"));
+    const QString broken = root + QStringLiteral("Projects/Broken.kxp");
+    ASSERT_TRUE(SaveTextFile(QStringLiteral("<Korvax_report><Expression"), broken));
+    options.autoSaveKXp = QStringLiteral("No");
+    EXPECT_FALSE(commands.OpenFile(broken));
+    EXPECT_EQ(spot().Exprs.Expr(0)->GetText(), QStringLiteral("5-1"));
+    EXPECT_FALSE(shown().isEmpty());
+}
+
+TEST_F(MainCommandsTest, FilesThatAreNotThereOrNotProjectsAreNotOpened) {
+    EXPECT_FALSE(commands.OpenFile(root + QStringLiteral("Projects/Missing.kxp")));
+    EXPECT_TRUE(shown().isEmpty());
+    const QString board = root + QStringLiteral("Data.brd");
+    ASSERT_TRUE(SaveTextFile(QStringLiteral("x"), board));
+    EXPECT_FALSE(commands.OpenFile(board));
+    EXPECT_EQ(shown().size(), 1);
+    EXPECT_FALSE(commands.NewProject(QStringLiteral("  ")));
+}
+
+TEST_F(MainCommandsTest, StartupProjectFollowsTheCommandLineAndOptions) {
+    options.retrieveLastProject = false;
+    EXPECT_EQ(commands.StartupProject(QString()), root + QStringLiteral("Projects/Startup.kxp"));
+    EXPECT_EQ(commands.StartupProject(root + QStringLiteral("a.KXP")), root + QStringLiteral("a.KXP"));
+    EXPECT_EQ(commands.StartupProject(root + QStringLiteral("a.brd")), root + QStringLiteral("Projects/Startup.kxp"));
+    options.retrieveLastProject = true;
+    extOptions.theLastProject = root + QStringLiteral("Projects/Last.kxp");
+    EXPECT_EQ(commands.StartupProject(QString()), extOptions.theLastProject);
+}
+
+TEST_F(MainCommandsTest, StartupOpensTheProjectAndCalculatesInAutomaticMode) {
+    const QString file = saveProject(QStringLiteral("Startup"), QStringLiteral("2^10"));
+    ASSERT_TRUE(commands.NewProject(QStringLiteral("Other")));
+    options.retrieveLastProject = false;
+    commands.OpenStartupProject(QString());
+    EXPECT_EQ(spot().project.fileName, file);
+    EXPECT_EQ(result(), QStringLiteral("1024"));
+}
+
+TEST_F(MainCommandsTest, TheLastProjectIsRememberedOnlyAfterStartUp) {
+    saveProject(QStringLiteral("Early"), QStringLiteral("1"));
+    commands.ProjectNameChanged();
+    EXPECT_TRUE(extOptions.theLastProject.isEmpty());
+    commands.SetStarted(true);
+    commands.ProjectNameChanged();
+    EXPECT_EQ(extOptions.theLastProject, spot().project.fileName);
+}
+
+TEST_F(MainCommandsTest, AnOpenRequestIsTakenOnce) {
+    const QString file = saveProject(QStringLiteral("Asked"), QStringLiteral("1"));
+    ASSERT_TRUE(SaveTextFile(file + QStringLiteral("\n"), commands.OpenRequestFile()));
+    EXPECT_EQ(commands.TakeOpenRequest(), file);
+    EXPECT_FALSE(QFileInfo::exists(commands.OpenRequestFile()));
+    EXPECT_EQ(commands.TakeOpenRequest(), QString());
+    ASSERT_TRUE(SaveTextFile(root + QStringLiteral("nowhere.kxp"), commands.OpenRequestFile()));
+    EXPECT_EQ(commands.TakeOpenRequest(), QString());
+}
+
+} // namespace
+} // namespace kx
