@@ -4,6 +4,7 @@
 
 #include "core/options/Options.h"
 #include "core/workspace/ScriptHostPort.h"
+#include "core/workspace/UnitsPort.h"
 
 #include <QString>
 #include <functional>
@@ -12,6 +13,7 @@ namespace kx {
 
 class TPmt;
 class TExpr;
+class UsageCounters;
 
 // Who reports a change to the workspace.
 enum class TChangeSource { VarGrid, Variable, ProgramEditor, Expression, DataBoard };
@@ -43,6 +45,10 @@ struct TWorkspaceEnv {
     bool locked = false;
     // Null until the options are read; defaults apply meanwhile.
     const TOptions* options = nullptr;
+    // Null when there is no units converter: its actions then refuse.
+    IUnitsPort* units = nullptr;
+    // Null in tests and tools that keep no usage counters.
+    UsageCounters* counters = nullptr;
 
     // The options, or the defaults while there are none.
     const TOptions& opt() const;

@@ -1,6 +1,7 @@
 #include "core/workspace/variables/Variables.h"
 
 #include "core/messages/Messages.h"
+#include "core/options/UsageCounters.h"
 #include "core/text/TextHelpers.h"
 #include "core/values/NumberFormats.h"
 #include "core/workspace/RangeSteps.h"
@@ -11,11 +12,32 @@
 
 namespace kx {
 
+namespace {
+
+bool isUnitChar(QChar c) {
+    return c.isLetter() || c.unicode() == 176 || c.unicode() == 197;
+}
+
+// The units text with the first whole unit word `from` replaced by `to`;
+// nothing when the word does not occur («m» is not found inside «mm»).
+std::optional<QString> replaceUnitWord(const QString& units, const QString& from, const QString& to) {
+    if (from.isEmpty()) return std::nullopt;
+    for (qsizetype at = units.indexOf(from); at >= 0; at = units.indexOf(from, at + 1)) {
+        const qsizetype end = at + from.size();
+        const bool startsWord = at == 0 || !isUnitChar(units[at - 1]);
+        const bool endsWord = end == units.size() || !isUnitChar(units[end]);
+        if (startsWord && endsWord) return QString(units).replace(at, from.size(), to);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 TTextSpan UnitWordAt(const QString& text, int cursor) {
     const int open = text.lastIndexOf(QLatin1Char('['));
     const int close = text.lastIndexOf(QLatin1Char(']'));
     if (open < 0 || close < open || cursor <= open || cursor > close) return {};
-    auto unitChar = [](QChar c) { return c.isLetter() || c.unicode() == 176 || c.unicode() == 197; };
+    const auto unitChar = isUnitChar;
     int start = cursor;
     while (start > open + 1 && cursor - start < 5 && unitChar(text[start - 1]))
         --start;
@@ -384,6 +406,66 @@ bool TPmt::ApplyDefaultUnits() {
     if (param_.defUnits.isEmpty()) return false;
     SetUnits(param_.defUnits);
     return true;
+}
+
+bool TPmt::DefaultValueEnabled() const {
+    return IsFloatText(param_.defValue);
+}
+
+QString TPmt::DefaultValueHint() const {
+    if (param_.defValue.isEmpty()) return QStringLiteral("No Default value");
+    return QStringLiteral("Default = ") + param_.defValue + QStringLiteral(" [") + param_.defUnits +
+           QLatin1Char(']');
+}
+
+bool TPmt::DefaultUnitsEnabled() const {
+    return !param_.defUnits.isEmpty();
+}
+
+QStringList TPmt::UnitConversions(const QString& selectedUnit) const {
+    constexpr int MaxConversions = 21;
+    const QString unit = selectedUnit.trimmed();
+    if (unit.isEmpty() || !env_.units || !env_.units->Enabled()) return {};
+    QStringList out;
+    for (const QString& u : env_.units->CompatibleUnits(unit)) {
+        if (u == unit) continue;
+        out << u;
+        if (out.size() == MaxConversions) break;
+    }
+    return out;
+}
+
+bool TPmt::ConvertToUnit(const QString& selectedUnit, const QString& target) {
+    if (status_ != vsValue || !value_.isNumeric() || !env_.units || !env_.units->Enabled()) return false;
+    const std::optional<QString> units = replaceUnitWord(units_, selectedUnit.trimmed(), target.trimmed());
+    if (!units) return false;
+    const std::optional<double> converted = env_.units->Convert(value_.toDouble(), units_, *units);
+    if (!converted) return false;
+    units_ = *units;
+    SetVarValue(Variant(*converted));
+    return true;
+}
+
+QString TPmt::UnitsConverterRefusal() const {
+    if (!env_.units || !env_.units->Enabled()) return QStringLiteral("Units converter is disabled.");
+    if (status_ == vsRange) return QStringLiteral("Range type cannot be converted.");
+    if (status_ == vsBlock) return QStringLiteral("Block type cannot be converted.");
+    if (status_ == vsString || value_.isString()) return QStringLiteral("String type cannot be converted.");
+    return QString();
+}
+
+QString TPmt::UnitsConverterText() const {
+    if (status_ != vsRule || !resultVisible_) return ValueText();
+    if (units_.isEmpty()) return resultText_;
+    return resultText_ + QStringLiteral(" [") + units_ + QLatin1Char(']');
+}
+
+QString TPmt::OpenUnitsConverter(QString& text) const {
+    const QString refusal = UnitsConverterRefusal();
+    if (!refusal.isEmpty()) return refusal;
+    if (env_.counters) env_.counters->increment(QStringLiteral("UnitsConv"));
+    text = UnitsConverterText();
+    return QString();
 }
 
 QString TPmt::VarReport() const {

@@ -82,6 +82,25 @@ public:
     // The default value menu item: sets the description's default.
     bool ApplyDefaultValue();
     bool ApplyDefaultUnits();
+    // The units menu: "Default Value" needs a numeric default, "Default
+    // Units" default units.
+    bool DefaultValueEnabled() const;
+    QString DefaultValueHint() const;
+    bool DefaultUnitsEnabled() const;
+    // The units a selected unit converts to (at most 21, without itself).
+    QStringList UnitConversions(const QString& selectedUnit) const;
+    // A number with units only: the selected unit in the units text becomes
+    // `target` and the value is converted with it. False when refused.
+    bool ConvertToUnit(const QString& selectedUnit, const QString& target);
+    // Why the units converter cannot open on this variable; empty when it can.
+    QString UnitsConverterRefusal() const;
+    // The text the units converter opens with.
+    QString UnitsConverterText() const;
+    // Opening the units converter: the refusal, or else empty after counting
+    // the use; `text` receives what the converter opens with.
+    QString OpenUnitsConverter(QString& text) const;
+    // The converter's confirmed answer replaces the value text.
+    void ApplyConverterAnswer(const QString& answer) { SetValue(answer); }
 
     TVarStatus Status() const { return status_; }
     TNameType NameType() const { return nameType_; }
