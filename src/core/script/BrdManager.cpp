@@ -918,7 +918,7 @@ void TBrdManager::ScriptError(int line, const QString& description, const QStrin
         return;
     }
     if (silentErrors_) return;
-    if (programView_) --line;
+    if (line > programLineOffset_) line -= programLineOffset_;
     QString text = description.isEmpty() ? QStringLiteral("Undefined script error") : description;
     if (!sourceLine.isEmpty()) text += QStringLiteral("\n-> ") + sourceLine;
     text += QStringLiteral("\n\nAt line:") + QString::number(line) + QStringLiteral(" pos:") +

@@ -193,8 +193,10 @@ public:
     bool Beginners() const { return beginners_; }
     // The main window's "Full Trace" menu item.
     void SetFullTrace(bool on) { fullTrace_ = on; }
-    // Program view: error lines are reported one less (the program's declaration line).
-    void SetProgramView(bool on) { programView_ = on; }
+    // The lines that precede the program text in the script that defines
+    // it (0 outside Program view): error lines past them count from the
+    // program's first line.
+    void SetProgramLineOffset(int lines) { programLineOffset_ = lines; }
     void SetUiHooks(UiHooks* ui) { ui_ = ui; }
     // The hooks given, else the installed message center's.
     UiHooks* Ui() const;
@@ -304,7 +306,7 @@ private:
     bool optionExplicit_ = true;
     bool beginners_ = true;
     bool fullTrace_ = false;
-    bool programView_ = false;
+    int programLineOffset_ = 0;
     bool reloadPending_ = false;
     int reloadCount_ = 0;
     QString globalScript_;

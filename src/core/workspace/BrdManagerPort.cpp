@@ -71,7 +71,7 @@ void TBrdManagerPort::SetSilent(bool on) {
 }
 
 void TBrdManagerPort::SetProgramView(bool on) {
-    manager_.SetProgramView(on);
+    manager_.SetProgramLineOffset(on ? ProgramHeadLines : 0);
 }
 
 bool TBrdManagerPort::IsDataBoard(const QString& name) const {

@@ -30,6 +30,10 @@ struct TParamInfo {
     bool present() const { return !name.isEmpty(); }
 };
 
+// The lines before the program text in the script that defines the program:
+// the declaration of the result names and the head of the routine.
+inline constexpr int ProgramHeadLines = 2;
+
 class IScriptHostPort {
 public:
     // Receives the description of a script error while it is set.
@@ -65,7 +69,8 @@ public:
                              int position) = 0;
     virtual bool Silent() const = 0;
     virtual void SetSilent(bool on) = 0;
-    // The line numbers of errors are one less in program view.
+    // In program view error lines count from the program text, after the
+    // ProgramHeadLines lines that precede it in the program's script.
     virtual void SetProgramView(bool on) = 0;
 
     // Boards.

@@ -240,10 +240,10 @@ TEST_F(JScriptHost, ScriptErrorsShowOnceWithLineAndPosition) {
     EXPECT_TRUE(shown.contains(QStringLiteral("\n\nAt line:2 pos:"))) << shown.toStdString();
     EXPECT_TRUE(manager->LastError().endsWith(QStringLiteral(" in \"var b = a +* 2;\"")));
 
-    // Program view counts the lines after the program's declaration line.
-    manager->SetProgramView(true);
-    manager->ExecScript(QStringLiteral("var a = 1;\nvar b = a +* 2;"));
-    EXPECT_TRUE(messages().back().contains(QStringLiteral("At line:1 pos:")));
+    // Program view counts the lines after the two that precede the program.
+    manager->SetProgramLineOffset(2);
+    manager->ExecScript(QStringLiteral("var n;\nfunction f() {\nvar a = 1;\nvar b = a +* 2;\n}"));
+    EXPECT_TRUE(messages().back().contains(QStringLiteral("At line:2 pos:"))) << messages().back().toStdString();
 }
 
 TEST_F(JScriptHost, RedirectAndSilentFlagsKeepTheDialogClosed) {

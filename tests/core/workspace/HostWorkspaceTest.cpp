@@ -306,6 +306,26 @@ TEST_P(HostWorkspaceTest, AScriptDrivesCalc) {
     EXPECT_EQ(version.toLong(), TCalcSpot::Version());
 }
 
+TEST_P(HostWorkspaceTest, ProgramErrorsShowTheirLineInTheProgramText) {
+    spot->SetViewMode(cvProgram);
+    spot->SetCalcModeAll(0);
+    struct Case {
+        const char* vbs;
+        const char* js;
+    } cases[] = {
+        {"t = 1\r\nt = t +* 2\r\nu = 3", "var t = 1;\r\nt = t +* 2;\r\nvar u = 3;"}, // compiling
+        {"t = 1\r\nt = t / 0\r\nu = 3", "var t = 1;\r\nt = t.no.such;\r\nvar u = 3;"}, // running
+    };
+    for (const Case& c : cases) {
+        spot->SetCalcField(0, QString::fromUtf8(vbs() ? c.vbs : c.js));
+        spot->SetCalcField(-1, QStringLiteral("t"));
+        EXPECT_FALSE(spot->Evaluate());
+        ASSERT_FALSE(messages().isEmpty()) << c.vbs;
+        EXPECT_TRUE(messages().last().contains(QStringLiteral("\n\nAt line:2 pos:")))
+            << messages().last().toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, HostWorkspaceTest, ::testing::Values(1, 2),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return info.param == 1 ? std::string("VBScript") : std::string("JScript");

@@ -46,7 +46,7 @@ TestHost::~TestHost() = default;
 
 void TestHost::ScriptError(int line, const QString& description, const QString& sourceLine, int position) {
     lastError = description + QStringLiteral(" in \"") + sourceLine + QLatin1Char('"');
-    lastErrorLine = programView_ ? line - 1 : line;
+    lastErrorLine = programView_ && line > ProgramHeadLines ? line - ProgramHeadLines : line;
     (void)position;
     if (redirect_) {
         redirected << description;

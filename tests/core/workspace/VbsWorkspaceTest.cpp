@@ -101,10 +101,10 @@ TEST_F(VbsWorkspaceTest, ProgramView) {
     ASSERT_TRUE(spot->Evaluate()) << host.lastError.toStdString();
     EXPECT_EQ(line(0).cbResult.Text(), QStringLiteral("20"));
     // An error in the program fails the calculation; its line is counted
-    // without the declaration line before the program.
+    // from the program text, without the two lines the script puts before it.
     spot->SetCalcField(0, QStringLiteral("t = 1\r\nt = t / 0"));
     EXPECT_FALSE(spot->Evaluate());
-    EXPECT_EQ(host.lastErrorLine, 3);
+    EXPECT_EQ(host.lastErrorLine, 2);
 }
 
 TEST_F(VbsWorkspaceTest, AScriptDrivesCalcLikeDirectCalls) {

@@ -315,6 +315,7 @@ QString TExprs::ProgramScript() {
     lines << (js ? QStringLiteral("var ") + names.join(QStringLiteral(", ")) + QLatin1Char(';')
                  : QStringLiteral("dim ") + names.join(QStringLiteral(", ")));
     lines << (js ? QStringLiteral("function Korvax_() {") : QStringLiteral("Sub Korvax_"));
+    Q_ASSERT(lines.size() == ProgramHeadLines); // error lines are counted from the program text
     lines << program.PlainText().trimmed();
     for (const auto& e : exprs_) {
         if (e->GetName().isEmpty()) continue;
