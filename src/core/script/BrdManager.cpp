@@ -792,7 +792,7 @@ bool TBrdManager::Reload() {
     globalScript_ = lines.join(QStringLiteral("\r\n"));
     if (!lines.isEmpty()) globalScript_ += QStringLiteral("\r\n");
     data_.SetLoading(true);
-    log_ = lines;
+    log_ = lines.mid(std::max<qsizetype>(0, lines.size() - MaxLogLines));
     ++reloadCount_;
     components_->ClearError();
     const bool ok = site_->Execute(globalScript_, true);
@@ -857,6 +857,11 @@ bool TBrdManager::EvalQuiet(const QString& expr, Variant& value) {
     const bool ok = EvalExpr(expr, value);
     if (DiagnosticsMode()) Log(QStringLiteral("# ") + expr);
     return ok;
+}
+
+void TBrdManager::Log(const QString& line) {
+    if (log_.size() >= MaxLogLines) log_.remove(0, log_.size() - MaxLogLines + 1);
+    log_.append(line);
 }
 
 void TBrdManager::EvalShow(const QString& expr, Variant& value) {

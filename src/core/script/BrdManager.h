@@ -263,7 +263,9 @@ public:
     // --- the script log (the board browser's script page)
     const QStringList& ScriptLog() const { return log_; }
     void ClearScriptLog() { log_.clear(); }
-    void Log(const QString& line) { log_.append(line); }
+    // The oldest lines go first beyond MaxLogLines.
+    void Log(const QString& line);
+    static constexpr int MaxLogLines = 2000;
 
     // --- tokenizer
     TScriptTokens TokenizeScript(const QString& line) const;

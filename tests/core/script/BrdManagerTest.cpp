@@ -87,6 +87,16 @@ TEST_F(Managers, VBScriptDeclarationsUseDimAndSet) {
     EXPECT_EQ(manager->ScriptLog().value(0), QStringLiteral("Option Explicit ' RELOAD"));
 }
 
+TEST_F(Managers, TheScriptLogKeepsItsNewestLines) {
+    manager->ClearScriptLog();
+    Variant v;
+    for (int i = 0; i < TBrdManager::MaxLogLines + 500; ++i)
+        manager->EvalShow(QString::number(i), v);
+    ASSERT_EQ(manager->ScriptLog().size(), TBrdManager::MaxLogLines);
+    EXPECT_EQ(manager->ScriptLog().first(), QStringLiteral("500 = 500"));
+    EXPECT_EQ(manager->ScriptLog().last(), QStringLiteral("2499 = 2499"));
+}
+
 TEST_F(Managers, EmptyOrDisabledBoardsAreNotDeclared) {
     auto empty = functionBoard(QStringLiteral("Empty"), QStringLiteral("G"), {});
     auto off = functionBoard(QStringLiteral("Off"), QStringLiteral("G"), {QStringLiteral("f")});

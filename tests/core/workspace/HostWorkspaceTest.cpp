@@ -187,6 +187,25 @@ TEST_P(HostWorkspaceTest, ARangeSteppedAsAModuleDrivesIt) {
     }
 }
 
+TEST_P(HostWorkspaceTest, AModulesStepsLeaveTheScriptLogAsItWas) {
+    spot->SetCalcModeAll(0);
+    spot->SetCalcField(1, QStringLiteral("x = 0..1;0.01"));
+    spot->SetCalcField(-1, QStringLiteral("x + 1"));
+    qsizetype before = manager.ScriptLog().size();
+    ASSERT_TRUE(spot->Evaluate());
+    EXPECT_EQ(manager.ScriptLog().size(), before + 1); // the user's calculation is logged
+    EXPECT_EQ(manager.ScriptLog().last(), QStringLiteral("x + 1 = 1"));
+
+    TCalcLock lock(*spot, QStringLiteral("graph"));
+    before = manager.ScriptLog().size();
+    for (int i = 0; i <= 100; ++i) {
+        spot->SetRangeValue(1, i / 100.0);
+        ASSERT_TRUE(spot->EvalNext()) << i;
+        EXPECT_DOUBLE_EQ(spot->GetCalcResult(-1).toDouble(), i / 100.0 + 1);
+    }
+    EXPECT_EQ(manager.ScriptLog().size(), before);
+}
+
 TEST_P(HostWorkspaceTest, UserDataBoardsReceiveAndOtherBoardNamesAreWrong) {
     DataBoard user(QStringLiteral("dt1"), dir.filePath(QStringLiteral("dt1.dat")));
     DataBoard consts(QStringLiteral("Consts"), dir.filePath(QStringLiteral("Consts.dbd")));

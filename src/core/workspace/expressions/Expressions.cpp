@@ -87,7 +87,8 @@ void TExpr::CalcExpr(bool show) {
             host->ScriptError(0, e.message(), GetText(), 0);
             text.clear();
         }
-        if (!text.isEmpty()) host->EvalShow(text, v);
+        // A module's steps stay out of the script log: its run is marked there once.
+        if (!text.isEmpty()) env_.locked ? host->EvalQuiet(text, v) : host->EvalShow(text, v);
         result_ = v;
         kind_ = ValueKindOf(v);
         if (v.isString() && v.rawString().startsWith(QStringLiteral("Error:"))) {
