@@ -3,6 +3,7 @@
 #include "WorkspaceFixture.h"
 #include "core/messages/Messages.h"
 #include "databoards/BoardClassId.h"
+#include "platform/TextFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -411,6 +412,22 @@ TEST_F(CalcSpotTest, IsChangedComparesTheSavedProject) {
     EXPECT_EQ(store.xml, QStringLiteral("<x/>"));
     spot->store = nullptr;
     EXPECT_FALSE(calc->call(QStringLiteral("SetXML"), {Variant(QStringLiteral("<y/>"))}).toBool());
+}
+
+TEST_F(CalcSpotTest, IsChangedReadsTheSavedProjectInItsDeclaredEncoding) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("p.kxp"));
+    const QString project =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n<Korvax_report Id=\"caf\u00E9 \u00B5\"/>");
+    MemoryStore store;
+    spot->store = &store;
+    spot->SetFilename(file);
+    for (const TextEncoding encoding : {TextEncoding::Windows1252, TextEncoding::Utf8}) {
+        store.xml = project.arg(textfile::encodingName(encoding));
+        ASSERT_TRUE(textfile::writeBytes(file, textfile::encode(store.xml, encoding)));
+        EXPECT_FALSE(spot->IsChanged()) << textfile::encodingName(encoding).toStdString();
+    }
+    spot->store = nullptr;
 }
 
 TEST_F(CalcSpotTest, StackItPushesEveryField) {
