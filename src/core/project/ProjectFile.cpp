@@ -293,6 +293,7 @@ bool TProjectFile::SetXML(const QString& text) {
         }
         const QDomElement& e = variables[i];
         v->SetText(e.attribute(QStringLiteral("Name")) + QStringLiteral(" = ") + e.text());
+        v->SetParamName(v->Name());
         if (e.hasAttribute(QStringLiteral("Req_type")))
             v->SetRequiredType(KindOfName(e.attribute(QStringLiteral("Req_type"))));
     }

@@ -71,6 +71,25 @@ TEST_F(ProjectFileTest, AProjectReadsBackExactlyWhateverItsTextsHold) {
     EXPECT_TRUE(IsSameProject(xml, reader.GetXML()));
 }
 
+TEST_F(ProjectFileTest, VariablesReadBackTheirDescriptionsNameAndRequiredType) {
+    spot->SetCalcField(1, QStringLiteral("lengthOfBeam = 2"));
+    spot->SetCalcField(2, QStringLiteral("k = 3"));
+    spot->Vars.Var(0)->SetRequiredType(vkDouble);
+    const QString xml = file->GetXML();
+    auto other = makeSpot();
+    TProjectFile reader(*other, env, root);
+    ASSERT_TRUE(reader.SetXML(xml));
+    const TPmt& typed = *other->Vars.Var(0);
+    EXPECT_EQ(typed.ParamInfo().name, QStringLiteral("lengthOf")); // the first 8 characters
+    EXPECT_EQ(typed.RequiredType(), vkDouble);
+    EXPECT_TRUE(typed.TypeIndicatorVisible());
+    const TPmt& plain = *other->Vars.Var(1);
+    EXPECT_EQ(plain.ParamInfo().name, QStringLiteral("k"));
+    EXPECT_EQ(plain.RequiredType(), vkVoid);
+    EXPECT_FALSE(plain.TypeIndicatorVisible());
+    EXPECT_EQ(reader.GetXML(), xml);
+}
+
 TEST_F(ProjectFileTest, TheLayoutIsLineByLine) {
     fill();
     spot->SetCalcField(4, QStringLiteral("empty ="));

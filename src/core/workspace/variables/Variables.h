@@ -75,6 +75,9 @@ public:
     void ValidateName();
     void SetCalcMode(int mode);
     void SetParamInfo(const TParamInfo& info) { param_ = info; }
+    // A project restores the description's name from the variable's name.
+    void SetParamName(const QString& name) { param_.name = name.left(MaxParamName); }
+    static constexpr int MaxParamName = 8;
     void DropParamInfo() {
         param_ = {};
         requiredType_ = vkVoid;
