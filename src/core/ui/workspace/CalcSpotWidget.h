@@ -4,12 +4,20 @@
 // forwards the user's edits to it and re-reads it after every change.
 
 #include <QWidget>
+#include <map>
+
+class QVBoxLayout;
 
 namespace kx {
 
+class ExprLineWidget;
+class HintRelay;
+class ProgramEditor;
 class TCalcSpot;
+class TExpr;
 class TOptions;
 class TSynVBScriptSyn;
+class VarGridWidget;
 
 class CalcSpotWidget : public QWidget {
     Q_OBJECT
@@ -30,15 +38,38 @@ public:
     // variables >= 0, as TCalcSpot::ItemAt); null when none.
     QWidget* FieldOf(int itemIndex) const;
 
+    // The parts, for the main window and tests.
+    ExprLineWidget* LineOf(int index) const;
+    VarGridWidget* Grid() const { return grid_; }
+    ProgramEditor* Editor() const { return editor_; }
+
 signals:
     void calculateRequested();        // Enter in an expression or value field
     void edited();                    // the user changed something (after the model took it)
     void hintChanged(const QString&); // a hint for the status bar's first panel
+    // The expression menu's project items: the memo to show, the address to open.
+    void memoRequested(const QString& memo);
+    void hyperlinkRequested(const QString& address);
 
 private:
+    void syncLines();
+    ExprLineWidget* lineFor(TExpr* expr);
+    void userEdited();
+    void focusChanged(QWidget* old, QWidget* now);
+    // The item index of the field holding `w`; `none` when it is no field of ours.
+    int itemIndexOf(QWidget* w);
+    void syncFocusedSelection(QWidget* focused);
+
     TCalcSpot& spot_;
     const TOptions& options_;
     TSynVBScriptSyn& highlighter_;
+    HintRelay* hints_;
+    ProgramEditor* editor_;
+    QWidget* linesPanel_;
+    QVBoxLayout* linesLayout_;
+    VarGridWidget* grid_;
+    std::map<TExpr*, ExprLineWidget*> lines_;
+    bool refreshing_ = false;
 };
 
 } // namespace kx

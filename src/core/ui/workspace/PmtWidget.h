@@ -1,0 +1,74 @@
+#pragma once
+// One variable on screen: the name field, the type indicator, the value
+// field and the result panel of a TPmt, with their menus. Edits go to the
+// variable; the widget then shows it again.
+
+#include <QFrame>
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+
+namespace kx {
+
+class HintRelay;
+class OneLineField;
+class TOptions;
+class TPmt;
+class TSynVBScriptSyn;
+
+class PmtWidget : public QFrame {
+    Q_OBJECT
+public:
+    PmtWidget(TPmt& pmt, const TOptions& options, TSynVBScriptSyn& highlighter, HintRelay& hints,
+              QWidget* parent = nullptr);
+
+    TPmt& Pmt() const { return pmt_; }
+    // Shows the variable's current state.
+    void ShowModel();
+    void ApplyOptions();
+
+    QLineEdit* NameField() const { return name_; }
+    OneLineField* ValueField() const { return value_; }
+    QLabel* TypeIndicator() const { return type_; }
+    QLabel* ResultPanel() const { return result_; }
+    QWidget* Splitter() const { return splitter_; }
+
+    // The menus as they would pop up now (built fresh each time).
+    QMenu* BuildValueMenu();
+    QMenu* BuildTypeMenu();
+    QMenu* BuildResultMenu();
+    // The window "Internal Variable Report".
+    void ShowReport();
+
+signals:
+    void edited();
+    void calculateRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void nameTyped(const QString& text);
+    void showName();
+    void showType();
+    void showResult();
+    void popup(QMenu* menu, const QPoint& globalPos);
+    void addUnitConversions(QMenu* menu);
+    void addEditItems(QMenu* menu, bool hasSelection);
+    void deleteVariable();
+    // Runs a change of the variable and tells the workspace.
+    template <class F> void change(F&& f);
+
+    TPmt& pmt_;
+    const TOptions& options_;
+    QLineEdit* name_;
+    QLabel* type_;
+    QFrame* splitter_;
+    OneLineField* value_;
+    QLabel* result_;
+    int resultWidth_ = 0;
+    bool showing_ = false;
+};
+
+} // namespace kx

@@ -1,0 +1,327 @@
+#include "core/ui/workspace/CalcSpotWidget.h"
+
+#include "core/app/CalculatorSession.h"
+#include "core/messages/Messages.h"
+#include "core/ui/workspace/ExprLineWidget.h"
+#include "core/ui/workspace/OneLineField.h"
+#include "core/ui/workspace/PmtWidget.h"
+#include "core/ui/workspace/ProgramEditor.h"
+#include "core/ui/workspace/VarGridWidget.h"
+#include "platform/UiHooks.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <memory>
+
+using namespace kx;
+
+namespace {
+
+const QString Mark = QString(QChar(0x00B6));
+
+// A calculator over a temporary installation root with its workspace on
+// screen, beside a line edit that stands for the rest of the window.
+struct Calculator {
+    QTemporaryDir dir;
+    QString root = dir.path() + QLatin1Char('/');
+    bool made = makeFolders(root);
+    TOptions options{root + QStringLiteral("Bin/Korvax.ini")};
+    TExtOptions extOptions{root + QStringLiteral("Bin/Korvax.ext"), root};
+    RecordingUiHooks ui;
+    MessageCenter messages{ui, QString()};
+    TCalculatorSession session{root, options, &extOptions, ui};
+    QWidget window;
+    CalcSpotWidget* widget = nullptr;
+    QLineEdit* outside = nullptr;
+
+    Calculator() {
+        MessageCenter::install(&messages);
+        options.LoadOptions();
+        auto* layout = new QVBoxLayout(&window);
+        widget = new CalcSpotWidget(spot(), options, *session.manager().Highlighter(), &window);
+        outside = new QLineEdit(&window);
+        layout->addWidget(widget);
+        layout->addWidget(outside);
+        window.resize(700, 400);
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window)) qWarning("the window did not become active");
+    }
+    ~Calculator() { MessageCenter::install(nullptr); }
+
+    static bool makeFolders(const QString& root) {
+        for (const char* folder : {"Bin", "Projects", "Temp"})
+            QDir().mkpath(root + QString::fromLatin1(folder));
+        return true;
+    }
+
+    TCalcSpot& spot() { return session.workspace(); }
+    ExprLineWidget* line(int i = 0) { return widget->LineOf(i); }
+    QLineEdit* exprEdit(int i = 0) { return line(i)->ExprField()->Edit(); }
+    QLineEdit* resultEdit(int i = 0) { return line(i)->ResultField()->Edit(); }
+    PmtWidget* var(int i) { return widget->Grid()->WidgetOf(i); }
+    // Types a variable into the grid as the user does: name, then value.
+    void typeVariable(int i, const QString& name, const QString& value) {
+        QTest::keyClicks(var(i)->NameField(), name);
+        QTest::keyClicks(var(i)->ValueField()->Edit(), value);
+    }
+};
+
+bool hasRedAt(const OneLineField& field, int pos) {
+    for (const QTextLayout::FormatRange& r : field.Formats())
+        if (pos >= r.start && pos < r.start + r.length && r.format.foreground().color() == QColor(Qt::red))
+            return true;
+    return false;
+}
+
+} // namespace
+
+class CalcSpotWidgetTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void automaticModeShowsTheResultWhileTyping() {
+        Calculator c;
+        QTest::keyClicks(c.exprEdit(), QStringLiteral("1+2*3"));
+        QCOMPARE(c.resultEdit()->text(), QStringLiteral("7"));
+        QCOMPARE(c.spot().Exprs.Expr(0)->GetText(), QStringLiteral("1+2*3"));
+    }
+
+    void manualModeWaitsForEnter() {
+        Calculator c;
+        c.spot().SetCalcModeAll(0);
+        QSignalSpy calculate(c.widget, &CalcSpotWidget::calculateRequested);
+        QTest::keyClicks(c.exprEdit(), QStringLiteral("2*3"));
+        QCOMPARE(c.resultEdit()->text(), QString());
+        QCOMPARE(calculate.count(), 0);
+        QTest::keyClick(c.exprEdit(), Qt::Key_Return);
+        QCOMPARE(calculate.count(), 1);
+        QVERIFY(c.session.Calculate(false));
+        c.widget->Refresh();
+        QCOMPARE(c.resultEdit()->text(), QStringLiteral("6"));
+    }
+
+    void enterInAValueFieldAsksForACalculation() {
+        Calculator c;
+        QSignalSpy calculate(c.widget, &CalcSpotWidget::calculateRequested);
+        QTest::keyClick(c.var(0)->ValueField()->Edit(), Qt::Key_Return);
+        QCOMPARE(calculate.count(), 1);
+    }
+
+    void typingKeepsTheCaretWhereTheUserTypes() {
+        Calculator c;
+        QLineEdit* edit = c.exprEdit();
+        QTest::keyClicks(edit, QStringLiteral("12"));
+        QTest::keyClick(edit, Qt::Key_Home);
+        QTest::keyClicks(edit, QStringLiteral("3"));
+        QCOMPARE(edit->text(), QStringLiteral("312"));
+        QCOMPARE(edit->cursorPosition(), 1);
+        QCOMPARE(c.spot().Exprs.Expr(0)->GetSelPos(), 2); // the model's caret follows, 1-based
+    }
+
+    void typedVariablesFillTheGridAndAFreeRowStays() {
+        Calculator c;
+        QSignalSpy edited(c.widget, &CalcSpotWidget::edited);
+        const int piles = c.spot().Vars.Piles();
+        for (int i = 0; i < piles; ++i)
+            c.typeVariable(i, QStringLiteral("v%1").arg(i), QString::number(i + 4));
+        QVERIFY(edited.count() > 0);
+        const TVars& vars = c.spot().Vars;
+        QCOMPARE(vars.Count(), 2 * piles); // a full row and a free one
+        for (int i = 0; i < vars.Count(); ++i)
+            QVERIFY2(c.var(i) && &c.var(i)->Pmt() == vars.Var(i), "one widget per variable");
+        QVERIFY(vars.Var(piles)->IsEmptyVar());
+        QTest::keyClicks(c.exprEdit(), QStringLiteral("v0*v1"));
+        QCOMPARE(c.resultEdit()->text(), QStringLiteral("20"));
+        // A rule shows its value in the result panel.
+        c.typeVariable(piles, QStringLiteral("w"), QStringLiteral("v0+1"));
+        QVERIFY(c.var(piles)->ResultPanel()->isVisible());
+        QCOMPARE(c.var(piles)->ResultPanel()->text(), QStringLiteral("5"));
+    }
+
+    void wheelMovesARangeWithinItsEnds() {
+        Calculator c;
+        c.typeVariable(0, QStringLiteral("r"), QStringLiteral("0..1"));
+        QLabel* panel = c.var(0)->ResultPanel();
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->text(), QStringLiteral("0"));
+        auto wheel = [&](int delta) {
+            QWheelEvent event(QPointF(2, 2), panel->mapToGlobal(QPointF(2, 2)), QPoint(), QPoint(0, delta),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(panel, &event);
+        };
+        wheel(-120); // below the start: nothing moves
+        QCOMPARE(c.spot().Vars.Var(0)->Value().toDouble(), 0.0);
+        wheel(120);
+        wheel(120);
+        QCOMPARE(c.spot().Vars.Var(0)->Value().toDouble(), 0.2);
+        QCOMPARE(panel->text(), QStringLiteral("0.2"));
+        QTest::keyClicks(c.exprEdit(), QStringLiteral("r*10"));
+        QCOMPARE(c.resultEdit()->text(), QStringLiteral("2"));
+    }
+
+    void upAndDownWalkTheHistory() {
+        Calculator c;
+        QLineEdit* edit = c.exprEdit();
+        for (const QString& text : {QStringLiteral("1+1"), QStringLiteral("2+2")}) {
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClick(edit, Qt::Key_Up);
+        QCOMPARE(edit->text(), QStringLiteral("2+2"));
+        QTest::keyClick(edit, Qt::Key_Up);
+        QCOMPARE(edit->text(), QStringLiteral("1+1"));
+        QCOMPARE(c.resultEdit()->text(), QStringLiteral("2")); // the chosen entry counts as typed
+        QTest::keyClick(edit, Qt::Key_Up);                      // no older entry
+        QCOMPARE(edit->text(), QStringLiteral("1+1"));
+        QTest::keyClick(edit, Qt::Key_Down);
+        QCOMPARE(edit->text(), QStringLiteral("2+2"));
+        QCOMPARE(c.spot().Exprs.Expr(0)->GetText(), QStringLiteral("2+2"));
+    }
+
+    void bracketInAValueFieldOpensUnits() {
+        Calculator c;
+        QLineEdit* value = c.var(0)->ValueField()->Edit();
+        QTest::keyClicks(c.var(0)->NameField(), QStringLiteral("x"));
+        QTest::keyClicks(value, QStringLiteral("5["));
+        QCOMPARE(value->text(), QStringLiteral("5 []"));
+        QCOMPARE(value->cursorPosition(), 3);
+        QTest::keyClicks(value, QStringLiteral("m"));
+        QTest::keyClick(value, Qt::Key_2, Qt::ControlModifier);
+        QCOMPARE(value->text(), QStringLiteral("5 [m\u00B2]"));
+        const TPmt& x = *c.spot().Vars.Var(0);
+        QCOMPARE(x.Status(), vsValue);
+        QCOMPARE(x.Units(), QStringLiteral("m\u00B2"));
+        // Ctrl+2 outside units types nothing of its own.
+        QLineEdit* expr = c.exprEdit();
+        QTest::keyClicks(expr, QStringLiteral("4"));
+        QTest::keyClick(expr, Qt::Key_2, Qt::ControlModifier);
+        QCOMPARE(expr->text(), QStringLiteral("4"));
+        QTest::keyClicks(expr, QStringLiteral("["));
+        QCOMPARE(expr->text(), QStringLiteral("4[]"));
+    }
+
+    void focusLeavingMarksTheActiveFieldAndTextLandsAtTheMark() {
+        Calculator c;
+        QLineEdit* edit = c.exprEdit();
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::keyClicks(edit, QStringLiteral("1+"));
+        QCOMPARE(c.spot().GetActive(), -1);
+        c.outside->setFocus();
+        QTRY_VERIFY(c.outside->hasFocus());
+        QCOMPARE(edit->text(), QStringLiteral("1+") + Mark);
+        const int markedColor = c.options.markedColor;
+        const QColor marked(markedColor & 0xFF, (markedColor >> 8) & 0xFF, (markedColor >> 16) & 0xFF);
+        QCOMPARE(edit->palette().color(QPalette::Base), marked);
+        c.spot().ActiveItem()->SetSelText(QStringLiteral("2"));
+        c.widget->Refresh();
+        QCOMPARE(edit->text(), QStringLiteral("1+") + Mark + QStringLiteral("2"));
+        QCOMPARE(c.resultEdit()->text(), QStringLiteral("3"));
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QCOMPARE(edit->text(), QStringLiteral("1+2"));
+        QCOMPARE(edit->palette().color(QPalette::Base), QColor(Qt::white));
+    }
+
+    void focusInAVariableMakesItTheActiveItem() {
+        Calculator c;
+        QLineEdit* value = c.var(1)->ValueField()->Edit();
+        value->setFocus();
+        QTRY_VERIFY(value->hasFocus());
+        QCOMPARE(c.spot().GetActive(), 2);
+        QCOMPARE(c.widget->FieldOf(2), value);
+        c.outside->setFocus();
+        QTRY_VERIFY(c.outside->hasFocus());
+        QCOMPARE(value->text(), Mark);
+    }
+
+    void programViewShowsTheEditorWithTheProgram() {
+        Calculator c;
+        QVERIFY(!c.widget->Editor()->isVisible());
+        c.spot().SetViewMode(cvProgram);
+        c.spot().Exprs.SetProgramText(QStringLiteral("a = 2\nb = a * 3"));
+        c.widget->Refresh();
+        QVERIFY(c.widget->Editor()->isVisible());
+        QCOMPARE(c.widget->Editor()->text(), QStringLiteral("a = 2\nb = a * 3"));
+        QCOMPARE(c.widget->FieldOf(0), c.widget->Editor());
+        c.widget->Editor()->setCursorPosition(1, 9);
+        QTest::keyClicks(c.widget->Editor(), QStringLiteral("+1"));
+        QCOMPARE(c.spot().Exprs.GetText(), QStringLiteral("a = 2\nb = a * 3+1"));
+        c.spot().SetViewMode(cvExpression);
+        c.widget->Refresh();
+        QVERIFY(!c.widget->Editor()->isVisible());
+    }
+
+    void reducedViewHidesTheVariables() {
+        Calculator c;
+        const int full = c.widget->NeededHeight();
+        c.spot().SetViewMode(cvReduced);
+        c.widget->Refresh();
+        QVERIFY(!c.widget->Grid()->isVisible());
+        QVERIFY(c.widget->NeededHeight() < full);
+    }
+
+    void repeatedNamesAreRed() {
+        Calculator c;
+        c.typeVariable(0, QStringLiteral("a"), QStringLiteral("1"));
+        c.typeVariable(1, QStringLiteral("a"), QStringLiteral("2"));
+        auto colour = [&](int i) { return c.var(i)->NameField()->palette().color(QPalette::Text); };
+        QCOMPARE(colour(0), QColor(Qt::black));
+        QCOMPARE(colour(1), QColor(Qt::red));
+        // Typing drops what cannot be in a name.
+        QLineEdit* name = c.var(2)->NameField();
+        QTest::keyClicks(name, QStringLiteral("1b-c"));
+        QCOMPARE(name->text(), QStringLiteral("bc"));
+        QCOMPARE(c.spot().Vars.Var(2)->Name(), QStringLiteral("bc"));
+    }
+
+    void unmatchedParenthesesAreRed() {
+        Calculator c;
+        QTest::keyClicks(c.exprEdit(), QStringLiteral("(1+(2)"));
+        const OneLineField& field = *c.line()->ExprField();
+        QVERIFY(hasRedAt(field, 0));
+        QVERIFY(!hasRedAt(field, 3));
+        QVERIFY(!hasRedAt(field, 5));
+    }
+
+    void valueMenuFollowsTheVariable() {
+        Calculator c;
+        auto texts = [](QMenu* menu) {
+            QMap<QString, bool> enabled;
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator()) enabled[a->text()] = a->isEnabled();
+            delete menu;
+            return enabled;
+        };
+        auto empty = texts(c.var(0)->BuildValueMenu());
+        QVERIFY(empty.contains(QStringLiteral("Protect")));
+        QCOMPARE(empty.value(QStringLiteral("Delete variable"), true), false);
+        QCOMPARE(empty.value(QStringLiteral("Units Converter"), true), false);
+        QCOMPARE(empty.value(QStringLiteral("Copy"), true), false);
+        c.typeVariable(0, QStringLiteral("x"), QStringLiteral("5"));
+        QLineEdit* value = c.var(0)->ValueField()->Edit();
+        value->selectAll();
+        auto selected = texts(c.var(0)->BuildValueMenu());
+        QVERIFY(!selected.contains(QStringLiteral("Protect")));
+        QCOMPARE(selected.value(QStringLiteral("Copy")), true);
+        QCOMPARE(selected.value(QStringLiteral("Delete variable")), true);
+        std::unique_ptr<QMenu> types(c.var(0)->BuildTypeMenu());
+        QVERIFY(types);
+        QCOMPARE(types->actions().size(), 6);
+        QVERIFY(types->actions().first()->isChecked()); // no required type: the first
+        QVERIFY(c.spot().Vars.Var(1)->IsEmptyVar());
+        QCOMPARE(c.var(1)->BuildTypeMenu(), nullptr); // an empty variable has no type menu
+    }
+};
+
+QTEST_MAIN(CalcSpotWidgetTest)
+#include "CalcSpotWidgetTest.moc"
