@@ -17,6 +17,12 @@ bool TBrdManagerPort::EvalShow(const QString& expr, Variant& value) {
 }
 
 bool TBrdManagerPort::AssignVar(const QString& name, const QString& valueText) {
+    // The workspace forgets names with Null and empties them with Empty:
+    // JScript spells these null and undefined.
+    if (manager_.IsJScript()) {
+        if (valueText == QLatin1String("Null")) return manager_.AssignVar(name, QStringLiteral("null"));
+        if (valueText == QLatin1String("Empty")) return manager_.AssignVar(name, QStringLiteral("undefined"));
+    }
     return manager_.AssignVar(name, valueText);
 }
 

@@ -228,6 +228,8 @@ TEST_P(HostWorkspaceTest, DeletedNamesAreForgotten) {
     spot->Vars.DeleteVar(0);
     spot->Evaluate();
     EXPECT_EQ(line(0).cbResult.Text(), vbs() ? QStringLiteral("?") : QStringLiteral("1"));
+    // Forgetting the name is no error of its own (JScript has no «Null»).
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_P(HostWorkspaceTest, ANameWithoutValueIsAssignedEmpty) {
@@ -343,6 +345,80 @@ TEST_P(HostWorkspaceTest, ProgramErrorsShowTheirLineInTheProgramText) {
         EXPECT_TRUE(messages().last().contains(QStringLiteral("\n\nAt line:2 pos:")))
             << messages().last().toStdString();
     }
+}
+
+TEST_P(HostWorkspaceTest, AScriptStepsAParametricWorkspaceLikeDirectCalls) {
+    spot->Exprs.SetExprMode(emParametric);
+    // Each step: X_, Y_ and the rule variable k, as a module reads them.
+    const QString script =
+        vbs() ? QStringLiteral("Calc_.SetCalcField 1, \"x = 0..2;0.5\"\r\n"
+                               "Calc_.SetCalcField 2, \"k = 3*x\"\r\n"
+                               "Calc_.SetCalcField -1, \"x*x + 1\"\r\n"
+                               "Calc_.SetCalcField -2, \"k*x\"\r\n"
+                               "r = Calc_.Evaluate() & \"|\" & Calc_.SetLock(\"77\")\r\n"
+                               "For i = 0 To 4\r\n"
+                               "  Calc_.SetRangeValue 1, i * 0.5\r\n"
+                               "  r = r & \"|\" & Calc_.EvalNext()\r\n"
+                               "  r = r & \";\" & Calc_.GetCalcResult(-1) & \";\" & Calc_.GetCalcResult(-2)\r\n"
+                               "  r = r & \";\" & Calc_.GetCalcResult(2)\r\n"
+                               "Next\r\n"
+                               "r = r & \"|\" & Calc_.SetLock(\"77\")\r\n")
+              : QStringLiteral("Calc_.SetCalcField(1, \"x = 0..2;0.5\");"
+                               "Calc_.SetCalcField(2, \"k = 3*x\");"
+                               "Calc_.SetCalcField(-1, \"x*x + 1\");"
+                               "Calc_.SetCalcField(-2, \"k*x\");"
+                               "var r = (Calc_.Evaluate() ? 'True' : 'False') + '|' +"
+                               "  (Calc_.SetLock('77') ? 'True' : 'False');"
+                               "for (var i = 0; i <= 4; i++) {"
+                               "  Calc_.SetRangeValue(1, i * 0.5);"
+                               "  r += '|' + (Calc_.EvalNext() ? 'True' : 'False');"
+                               "  r += ';' + Calc_.GetCalcResult(-1) + ';' + Calc_.GetCalcResult(-2);"
+                               "  r += ';' + Calc_.GetCalcResult(2);"
+                               "}"
+                               "r += '|' + (Calc_.SetLock('77') ? 'True' : 'False');");
+    ASSERT_TRUE(manager.ExecScript(script)) << manager.LastError().toStdString();
+    Variant byScript;
+    ASSERT_TRUE(manager.EvalQuiet(QStringLiteral("r"), byScript));
+    EXPECT_FALSE(spot->Locked()); // the script's second SetLock with its pin unlocked
+
+    auto flag = [](bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); };
+    spot->ClearAll();
+    spot->Exprs.SetExprMode(emParametric);
+    spot->SetCalcField(1, QStringLiteral("x = 0..2;0.5"));
+    spot->SetCalcField(2, QStringLiteral("k = 3*x"));
+    spot->SetCalcField(-1, QStringLiteral("x*x + 1"));
+    spot->SetCalcField(-2, QStringLiteral("k*x"));
+    QString direct = flag(spot->Evaluate()) + QLatin1Char('|') + flag(spot->SetLock(QStringLiteral("77")));
+    for (int i = 0; i <= 4; ++i) {
+        spot->SetRangeValue(1, i * 0.5);
+        direct += QLatin1Char('|') + flag(spot->EvalNext());
+        for (int item : {-1, -2, 2})
+            direct += QLatin1Char(';') + QString::number(spot->GetCalcResult(item).toDouble());
+    }
+    direct += QLatin1Char('|') + flag(spot->SetLock(QStringLiteral("77")));
+    EXPECT_EQ(byScript.toString().toStdString(), direct.toStdString());
+    EXPECT_EQ(direct.toStdString(), std::string("True|True|True;1;0;0|True;1.25;0.75;1.5|True;2;3;3|True;3.25;6.75;4.5|"
+                                     "True;5;12;6|True"));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(HostWorkspaceTest, UnitsFollowABlankAndNeverADataBoardsName) {
+    DataBoard consts(QStringLiteral("Consts"), dir.filePath(QStringLiteral("Consts.dbd")));
+    ASSERT_TRUE(manager.OpenBoard(consts));
+    spot->SetCalcModeAll(0);
+    spot->SetCalcField(1, QStringLiteral("x = 4 [kg*m/s^2]"));
+    spot->SetCalcField(2, QStringLiteral("y = Consts [1]"));
+    spot->SetCalcField(3, QStringLiteral("z = 2.5[m]"));
+    EXPECT_EQ(var(0).Status(), vsValue);
+    EXPECT_EQ(var(0).Units(), QStringLiteral("kg*m/s^2"));
+    EXPECT_EQ(var(0).ScriptText(), QStringLiteral("4"));
+    EXPECT_TRUE(var(1).Units().isEmpty());
+    EXPECT_EQ(var(1).Status(), vsText);
+    EXPECT_TRUE(var(2).Units().isEmpty());
+    spot->SetCalcField(-1, QStringLiteral("x*2"));
+    spot->Evaluate();
+    EXPECT_EQ(line(0).cbResult.Text(), QStringLiteral("8"));
+    manager.CloseBoard(consts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, HostWorkspaceTest, ::testing::Values(1, 2),
