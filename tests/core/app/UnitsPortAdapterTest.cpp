@@ -1,5 +1,6 @@
 // The workspace's units port over the shipped units file.
 #include "core/app/UnitsPortAdapter.h"
+
 #include "units/UnitsConverter.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,8 @@ class UnitsPortAdapterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QString error;
-        ASSERT_TRUE(converter.Load(QStringLiteral(KORVAX_TEST_DATA_DIR "/../../root/Bin/DimUnits.tre"), &error))
+        ASSERT_TRUE(
+            converter.Load(QStringLiteral(KORVAX_TEST_DATA_DIR "/../../root/Bin/DimUnits.tre"), &error))
             << error.toStdString();
     }
     TUnitsConverter converter;
@@ -35,12 +37,8 @@ TEST_F(UnitsPortAdapterTest, ConvertsTermByTermAndBySiMakeUp) {
         const char* to;
         double expected;
     } cases[] = {
-        {1500, "m", "km", 1.5},
-        {10, "ft", "m", 3.048},
-        {72, "km/h", "m/s", 20},
-        {3, "kg*m/s^2", "N", 3},
-        {2, "N", "kg*m/s^2", 2},
-        {5, "kg*km/s^2", "N", 5000},
+        {1500, "m", "km", 1.5},  {10, "ft", "m", 3.048},  {72, "km/h", "m/s", 20},
+        {3, "kg*m/s^2", "N", 3}, {2, "N", "kg*m/s^2", 2}, {5, "kg*km/s^2", "N", 5000},
     };
     for (const Case& c : cases) {
         const std::optional<double> got =

@@ -243,7 +243,8 @@ TEST_F(JScriptHost, ScriptErrorsShowOnceWithLineAndPosition) {
     // Program view counts the lines after the two that precede the program.
     manager->SetProgramLineOffset(2);
     manager->ExecScript(QStringLiteral("var n;\nfunction f() {\nvar a = 1;\nvar b = a +* 2;\n}"));
-    EXPECT_TRUE(messages().back().contains(QStringLiteral("At line:2 pos:"))) << messages().back().toStdString();
+    EXPECT_TRUE(messages().back().contains(QStringLiteral("At line:2 pos:")))
+        << messages().back().toStdString();
 }
 
 TEST_F(JScriptHost, RedirectAndSilentFlagsKeepTheDialogClosed) {

@@ -334,7 +334,7 @@ TEST_P(HostWorkspaceTest, ProgramErrorsShowTheirLineInTheProgramText) {
         const char* vbs;
         const char* js;
     } cases[] = {
-        {"t = 1\r\nt = t +* 2\r\nu = 3", "var t = 1;\r\nt = t +* 2;\r\nvar u = 3;"}, // compiling
+        {"t = 1\r\nt = t +* 2\r\nu = 3", "var t = 1;\r\nt = t +* 2;\r\nvar u = 3;"},   // compiling
         {"t = 1\r\nt = t / 0\r\nu = 3", "var t = 1;\r\nt = t.no.such;\r\nvar u = 3;"}, // running
     };
     for (const Case& c : cases) {
@@ -351,31 +351,32 @@ TEST_P(HostWorkspaceTest, AScriptStepsAParametricWorkspaceLikeDirectCalls) {
     spot->Exprs.SetExprMode(emParametric);
     // Each step: X_, Y_ and the rule variable k, as a module reads them.
     const QString script =
-        vbs() ? QStringLiteral("Calc_.SetCalcField 1, \"x = 0..2;0.5\"\r\n"
-                               "Calc_.SetCalcField 2, \"k = 3*x\"\r\n"
-                               "Calc_.SetCalcField -1, \"x*x + 1\"\r\n"
-                               "Calc_.SetCalcField -2, \"k*x\"\r\n"
-                               "r = Calc_.Evaluate() & \"|\" & Calc_.SetLock(\"77\")\r\n"
-                               "For i = 0 To 4\r\n"
-                               "  Calc_.SetRangeValue 1, i * 0.5\r\n"
-                               "  r = r & \"|\" & Calc_.EvalNext()\r\n"
-                               "  r = r & \";\" & Calc_.GetCalcResult(-1) & \";\" & Calc_.GetCalcResult(-2)\r\n"
-                               "  r = r & \";\" & Calc_.GetCalcResult(2)\r\n"
-                               "Next\r\n"
-                               "r = r & \"|\" & Calc_.SetLock(\"77\")\r\n")
-              : QStringLiteral("Calc_.SetCalcField(1, \"x = 0..2;0.5\");"
-                               "Calc_.SetCalcField(2, \"k = 3*x\");"
-                               "Calc_.SetCalcField(-1, \"x*x + 1\");"
-                               "Calc_.SetCalcField(-2, \"k*x\");"
-                               "var r = (Calc_.Evaluate() ? 'True' : 'False') + '|' +"
-                               "  (Calc_.SetLock('77') ? 'True' : 'False');"
-                               "for (var i = 0; i <= 4; i++) {"
-                               "  Calc_.SetRangeValue(1, i * 0.5);"
-                               "  r += '|' + (Calc_.EvalNext() ? 'True' : 'False');"
-                               "  r += ';' + Calc_.GetCalcResult(-1) + ';' + Calc_.GetCalcResult(-2);"
-                               "  r += ';' + Calc_.GetCalcResult(2);"
-                               "}"
-                               "r += '|' + (Calc_.SetLock('77') ? 'True' : 'False');");
+        vbs()
+            ? QStringLiteral("Calc_.SetCalcField 1, \"x = 0..2;0.5\"\r\n"
+                             "Calc_.SetCalcField 2, \"k = 3*x\"\r\n"
+                             "Calc_.SetCalcField -1, \"x*x + 1\"\r\n"
+                             "Calc_.SetCalcField -2, \"k*x\"\r\n"
+                             "r = Calc_.Evaluate() & \"|\" & Calc_.SetLock(\"77\")\r\n"
+                             "For i = 0 To 4\r\n"
+                             "  Calc_.SetRangeValue 1, i * 0.5\r\n"
+                             "  r = r & \"|\" & Calc_.EvalNext()\r\n"
+                             "  r = r & \";\" & Calc_.GetCalcResult(-1) & \";\" & Calc_.GetCalcResult(-2)\r\n"
+                             "  r = r & \";\" & Calc_.GetCalcResult(2)\r\n"
+                             "Next\r\n"
+                             "r = r & \"|\" & Calc_.SetLock(\"77\")\r\n")
+            : QStringLiteral("Calc_.SetCalcField(1, \"x = 0..2;0.5\");"
+                             "Calc_.SetCalcField(2, \"k = 3*x\");"
+                             "Calc_.SetCalcField(-1, \"x*x + 1\");"
+                             "Calc_.SetCalcField(-2, \"k*x\");"
+                             "var r = (Calc_.Evaluate() ? 'True' : 'False') + '|' +"
+                             "  (Calc_.SetLock('77') ? 'True' : 'False');"
+                             "for (var i = 0; i <= 4; i++) {"
+                             "  Calc_.SetRangeValue(1, i * 0.5);"
+                             "  r += '|' + (Calc_.EvalNext() ? 'True' : 'False');"
+                             "  r += ';' + Calc_.GetCalcResult(-1) + ';' + Calc_.GetCalcResult(-2);"
+                             "  r += ';' + Calc_.GetCalcResult(2);"
+                             "}"
+                             "r += '|' + (Calc_.SetLock('77') ? 'True' : 'False');");
     ASSERT_TRUE(manager.ExecScript(script)) << manager.LastError().toStdString();
     Variant byScript;
     ASSERT_TRUE(manager.EvalQuiet(QStringLiteral("r"), byScript));
@@ -397,8 +398,9 @@ TEST_P(HostWorkspaceTest, AScriptStepsAParametricWorkspaceLikeDirectCalls) {
     }
     direct += QLatin1Char('|') + flag(spot->SetLock(QStringLiteral("77")));
     EXPECT_EQ(byScript.toString().toStdString(), direct.toStdString());
-    EXPECT_EQ(direct.toStdString(), std::string("True|True|True;1;0;0|True;1.25;0.75;1.5|True;2;3;3|True;3.25;6.75;4.5|"
-                                     "True;5;12;6|True"));
+    EXPECT_EQ(direct.toStdString(),
+              std::string("True|True|True;1;0;0|True;1.25;0.75;1.5|True;2;3;3|True;3.25;6.75;4.5|"
+                          "True;5;12;6|True"));
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
 }
 

@@ -1,9 +1,8 @@
 // The variable's units menu over a small units table standing in for the
 // program's units converter.
+#include "WorkspaceFixture.h"
 #include "core/options/UsageCounters.h"
 #include "core/workspace/variables/Variables.h"
-
-#include "WorkspaceFixture.h"
 
 #include <map>
 
@@ -17,10 +16,10 @@ public:
     bool enabled = true;
     int conversions = 0;
     std::map<QString, std::pair<int, double>> table{
-        {QStringLiteral("m"), {0, 1}},        {QStringLiteral("km"), {0, 1000}},
-        {QStringLiteral("cm"), {0, 0.01}},    {QStringLiteral("ft"), {0, 0.3048}},
-        {QStringLiteral("s"), {1, 1}},        {QStringLiteral("h"), {1, 3600}},
-        {QStringLiteral("°"), {2, 1}},        {QStringLiteral("rad"), {2, 57.29577951308232}},
+        {QStringLiteral("m"), {0, 1}},     {QStringLiteral("km"), {0, 1000}},
+        {QStringLiteral("cm"), {0, 0.01}}, {QStringLiteral("ft"), {0, 0.3048}},
+        {QStringLiteral("s"), {1, 1}},     {QStringLiteral("h"), {1, 3600}},
+        {QStringLiteral("°"), {2, 1}},     {QStringLiteral("rad"), {2, 57.29577951308232}},
     };
 
     bool Enabled() const override { return enabled; }
@@ -41,7 +40,8 @@ public:
             const auto& [sa, pa] = (*a)[i];
             const auto& [sb, pb] = (*b)[i];
             if (pa != pb || table.at(sa).first != table.at(sb).first) return std::nullopt;
-            value *= pa > 0 ? table.at(sa).second / table.at(sb).second : table.at(sb).second / table.at(sa).second;
+            value *= pa > 0 ? table.at(sa).second / table.at(sb).second
+                            : table.at(sb).second / table.at(sa).second;
         }
         return value;
     }
