@@ -60,7 +60,7 @@ CalcSpotWidget::~CalcSpotWidget() {
 ExprLineWidget* CalcSpotWidget::lineFor(TExpr* expr) {
     auto it = lines_.find(expr);
     if (it != lines_.end()) return it->second;
-    auto* line = new ExprLineWidget(*expr, spot_.project, options_, highlighter_, *hints_, linesPanel_);
+    auto* line = new ExprLineWidget(*expr, spot_.Exprs, spot_.project, options_, highlighter_, *hints_, linesPanel_);
     connect(line, &ExprLineWidget::edited, this, &CalcSpotWidget::userEdited);
     connect(line, &ExprLineWidget::calculateRequested, this, &CalcSpotWidget::calculateRequested);
     connect(line, &ExprLineWidget::memoRequested, this, &CalcSpotWidget::memoRequested);

@@ -21,10 +21,11 @@ namespace {
 const QString DateFormat = QStringLiteral("yyyy-MM-dd hh:mm");
 }
 
-ExprLineWidget::ExprLineWidget(TExpr& expr, const TProjectProperties& project, const TOptions& options,
+ExprLineWidget::ExprLineWidget(TExpr& expr, const TExprs& exprs, const TProjectProperties& project, const TOptions& options,
                                TSynVBScriptSyn& highlighter, HintRelay& hints, QWidget* parent)
     : QWidget(parent)
     , expr_(expr)
+    , exprs_(exprs)
     , project_(project)
     , options_(options)
     , grid_(new QGridLayout(this))
@@ -35,6 +36,8 @@ ExprLineWidget::ExprLineWidget(TExpr& expr, const TProjectProperties& project, c
     grid_->setSpacing(2);
     exprField_->Bind(&expr_.cbExpr);
     resultField_->Bind(&expr_.cbResult);
+    exprField_->SetAliveCheck([this] { return alive(); });
+    resultField_->SetAliveCheck([this] { return alive(); });
     hints.Watch(exprField_->Edit(), expr_.cbExpr.hint);
     hints.Watch(resultField_->Edit(), expr_.cbResult.hint);
     exprField_->Edit()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -48,11 +51,19 @@ ExprLineWidget::ExprLineWidget(TExpr& expr, const TProjectProperties& project, c
             [this](const QString& text) { expr_.cbResult.SetText(text); });
     connect(resultField_, &OneLineField::enterPressed, this, &ExprLineWidget::calculateRequested);
     connect(exprField_->Edit(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { popup(BuildExprMenu(), exprField_->Edit()->mapToGlobal(p)); });
+            [this](const QPoint& p) {
+                if (alive()) popup(BuildExprMenu(), exprField_->Edit()->mapToGlobal(p));
+            });
     connect(resultField_->Edit(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { popup(BuildResultMenu(), resultField_->Edit()->mapToGlobal(p)); });
+            [this](const QPoint& p) {
+                if (alive()) popup(BuildResultMenu(), resultField_->Edit()->mapToGlobal(p));
+            });
     ApplyOptions();
     layOut(false);
+}
+
+bool ExprLineWidget::alive() const {
+    return exprs_.IndexOf(&expr_) >= 0;
 }
 
 void ExprLineWidget::ApplyOptions() {
@@ -62,6 +73,7 @@ void ExprLineWidget::ApplyOptions() {
 }
 
 void ExprLineWidget::ShowModel() {
+    if (!alive()) return;
     name_->setText(expr_.GetName());
     name_->setVisible(expr_.nameShown);
     exprField_->ShowModel(options_.markedColor);
@@ -98,10 +110,12 @@ void ExprLineWidget::layOut(bool wide) {
 
 void ExprLineWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    if (!alive()) return;
     layOut(TExpr::WideLayout(event->size().width()));
 }
 
 void ExprLineWidget::enterPressed() {
+    if (!alive()) return;
     if (expr_.EnterPressed())
         emit calculateRequested();
     else
@@ -136,7 +150,7 @@ QMenu* ExprLineWidget::BuildExprMenu() {
 QMenu* ExprLineWidget::BuildResultMenu() {
     auto* menu = new QMenu(this);
     menu->addAction(QStringLiteral("Copy Result"), this,
-                    [this] { QApplication::clipboard()->setText(expr_.cbResult.PlainText()); });
+                    [this] { QApplication::clipboard()->setText(resultField_->Edit()->text()); });
     return menu;
 }
 

@@ -14,6 +14,7 @@ namespace kx {
 class HintRelay;
 class OneLineField;
 class TExpr;
+class TExprs;
 class TOptions;
 class TSynVBScriptSyn;
 struct TProjectProperties;
@@ -21,7 +22,7 @@ struct TProjectProperties;
 class ExprLineWidget : public QWidget {
     Q_OBJECT
 public:
-    ExprLineWidget(TExpr& expr, const TProjectProperties& project, const TOptions& options,
+    ExprLineWidget(TExpr& expr, const TExprs& exprs, const TProjectProperties& project, const TOptions& options,
                    TSynVBScriptSyn& highlighter, HintRelay& hints, QWidget* parent = nullptr);
 
     TExpr& Expr() const { return expr_; }
@@ -47,11 +48,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Whether the line still exists (a widget may outlive it until the next refresh).
+    bool alive() const;
     void layOut(bool wide);
     void enterPressed();
     void popup(QMenu* menu, const QPoint& globalPos);
 
     TExpr& expr_;
+    const TExprs& exprs_;
     const TProjectProperties& project_;
     const TOptions& options_;
     QGridLayout* grid_;

@@ -39,7 +39,7 @@ OneLineField::OneLineField(TSynVBScriptSyn& highlighter, TKeyTarget target, QWid
 }
 
 void OneLineField::ShowModel(int markedColor) {
-    if (!model_) return;
+    if (!hasModel()) return;
     showing_ = true;
     if (edit_->text() != model_->Text()) {
         edit_->setText(model_->Text());
@@ -82,7 +82,7 @@ bool OneLineField::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
         return keyPressed(static_cast<QKeyEvent*>(event));
     case QEvent::FocusOut:
-        if (model_) model_->PushHistory();
+        if (hasModel()) model_->PushHistory();
         break;
     default:
         break;
@@ -91,7 +91,7 @@ bool OneLineField::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool OneLineField::keyPressed(QKeyEvent* key) {
-    if (!model_) return false;
+    if (!hasModel()) return false;
     const bool ctrl = key->modifiers() & Qt::ControlModifier;
     const QString before = edit_->text().left(edit_->cursorPosition());
     std::optional<TKeyInsertion> insertion;
@@ -135,14 +135,14 @@ void OneLineField::walkHistory(bool up) {
 }
 
 void OneLineField::forwardEdit(const QString& text) {
-    if (showing_ || !model_) return;
+    if (showing_ || !hasModel()) return;
     emit userEdited(text);
     SyncSelection();
     emit edited();
 }
 
 void OneLineField::SyncSelection() {
-    if (showing_ || !model_) return;
+    if (showing_ || !hasModel()) return;
     if (edit_->hasSelectedText())
         model_->Select(edit_->selectionStart(), int(edit_->selectedText().size()));
     else
@@ -164,7 +164,7 @@ void OneLineField::applyFormats() {
 }
 
 void OneLineField::showHistory() {
-    if (!model_ || model_->History().isEmpty()) return;
+    if (!hasModel() || model_->History().isEmpty()) return;
     QMenu menu(this);
     QFont font = edit_->font();
     font.setPointSize(std::max(6, historyPointSize_));

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QTextLayout>
 #include <QWidget>
+#include <functional>
 
 class QLineEdit;
 class QToolButton;
@@ -26,6 +27,8 @@ public:
     // The model shown; null shows nothing.
     void Bind(TSComboBox* model) { model_ = model; }
     TSComboBox* Model() const { return model_; }
+    // Asked before the field touches its model: false once the model's owner is gone.
+    void SetAliveCheck(std::function<bool()> alive) { alive_ = std::move(alive); }
     // Shows the model: the text (the caret kept while the text is unchanged),
     // read-only state, background and colours.
     void ShowModel(int markedColor);
@@ -57,10 +60,12 @@ private:
     void forwardEdit(const QString& text);
     void applyFormats();
     void showHistory();
+    bool hasModel() const { return model_ && (!alive_ || alive_()); }
 
     TSynVBScriptSyn& highlighter_;
     TKeyTarget target_;
     TSComboBox* model_ = nullptr;
+    std::function<bool()> alive_;
     QLineEdit* edit_;
     QToolButton* drop_;
     QList<QTextLayout::FormatRange> formats_;

@@ -48,10 +48,11 @@ QString nameHintOf(const TPmt& pmt) {
 
 } // namespace
 
-PmtWidget::PmtWidget(TPmt& pmt, const TOptions& options, TSynVBScriptSyn& highlighter, HintRelay& hints,
+PmtWidget::PmtWidget(TPmt& pmt, const TVars& vars, const TOptions& options, TSynVBScriptSyn& highlighter, HintRelay& hints,
                      QWidget* parent)
     : QFrame(parent)
     , pmt_(pmt)
+    , vars_(vars)
     , options_(options)
     , name_(new QLineEdit(this))
     , type_(new QLabel(this))
@@ -76,6 +77,7 @@ PmtWidget::PmtWidget(TPmt& pmt, const TOptions& options, TSynVBScriptSyn& highli
     type_->setContextMenuPolicy(Qt::CustomContextMenu);
     value_->Edit()->setContextMenuPolicy(Qt::CustomContextMenu);
     value_->Bind(&pmt_.cbValue);
+    value_->SetAliveCheck([this] { return alive(); });
 
     hints.Watch(name_, nameHintOf(pmt_));
     hints.Watch(value_->Edit(), pmt_.cbValue.hint);
@@ -90,11 +92,17 @@ PmtWidget::PmtWidget(TPmt& pmt, const TOptions& options, TSynVBScriptSyn& highli
     connect(value_, &OneLineField::edited, this, &PmtWidget::edited);
     connect(value_, &OneLineField::enterPressed, this, &PmtWidget::calculateRequested);
     connect(value_->Edit(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { popup(BuildValueMenu(), value_->Edit()->mapToGlobal(p)); });
+            [this](const QPoint& p) {
+                if (alive()) popup(BuildValueMenu(), value_->Edit()->mapToGlobal(p));
+            });
     connect(type_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { popup(BuildTypeMenu(), type_->mapToGlobal(p)); });
+            [this](const QPoint& p) {
+                if (alive()) popup(BuildTypeMenu(), type_->mapToGlobal(p));
+            });
     connect(result_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { popup(BuildResultMenu(), result_->mapToGlobal(p)); });
+            [this](const QPoint& p) {
+                if (alive()) popup(BuildResultMenu(), result_->mapToGlobal(p));
+            });
 
     auto* deleteAction = new QAction(this);
     deleteAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
@@ -116,12 +124,18 @@ void PmtWidget::ApplyOptions() {
     setAutoFillBackground(true);
 }
 
+bool PmtWidget::alive() const {
+    return vars_.IndexOf(&pmt_) >= 0;
+}
+
 template <class F> void PmtWidget::change(F&& f) {
+    if (!alive()) return;
     f();
     emit edited();
 }
 
 void PmtWidget::ShowModel() {
+    if (!alive()) return;
     showing_ = true;
     showName();
     showType();
@@ -181,7 +195,7 @@ void PmtWidget::showResult() {
 }
 
 void PmtWidget::nameTyped(const QString& text) {
-    if (showing_) return;
+    if (showing_ || !alive()) return;
     const QString filtered = FilterNameTyping(text);
     if (filtered != text) {
         const int cursor = std::max(0, name_->cursorPosition() - int(text.size() - filtered.size()));
@@ -196,6 +210,7 @@ void PmtWidget::nameTyped(const QString& text) {
 }
 
 bool PmtWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (!alive()) return QFrame::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonDblClick && (watched == name_ || watched == type_)) {
         ShowReport();
         return true;
@@ -308,7 +323,7 @@ QMenu* PmtWidget::BuildResultMenu() {
 }
 
 void PmtWidget::deleteVariable() {
-    if (pmt_.IsEmptyVar()) return;
+    if (!alive() || pmt_.IsEmptyVar()) return;
     change([this] { pmt_.SetText(QString()); });
 }
 

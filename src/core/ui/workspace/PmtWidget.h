@@ -16,11 +16,12 @@ class OneLineField;
 class TOptions;
 class TPmt;
 class TSynVBScriptSyn;
+class TVars;
 
 class PmtWidget : public QFrame {
     Q_OBJECT
 public:
-    PmtWidget(TPmt& pmt, const TOptions& options, TSynVBScriptSyn& highlighter, HintRelay& hints,
+    PmtWidget(TPmt& pmt, const TVars& vars, const TOptions& options, TSynVBScriptSyn& highlighter, HintRelay& hints,
               QWidget* parent = nullptr);
 
     TPmt& Pmt() const { return pmt_; }
@@ -49,6 +50,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Whether the variable still exists (a widget may outlive it until the next refresh).
+    bool alive() const;
     void nameTyped(const QString& text);
     void showName();
     void showType();
@@ -61,6 +64,7 @@ private:
     template <class F> void change(F&& f);
 
     TPmt& pmt_;
+    const TVars& vars_;
     const TOptions& options_;
     QLineEdit* name_;
     QLabel* type_;

@@ -27,7 +27,7 @@ VarGridWidget::VarGridWidget(TVars& vars, const TOptions& options, TSynVBScriptS
 PmtWidget* VarGridWidget::widgetFor(TPmt* pmt) {
     auto it = widgets_.find(pmt);
     if (it != widgets_.end()) return it->second;
-    auto* w = new PmtWidget(*pmt, options_, highlighter_, hints_, this);
+    auto* w = new PmtWidget(*pmt, vars_, options_, highlighter_, hints_, this);
     connect(w, &PmtWidget::edited, this, &VarGridWidget::edited);
     connect(w, &PmtWidget::calculateRequested, this, &VarGridWidget::calculateRequested);
     widgets_[pmt] = w;

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -291,6 +292,17 @@ private Q_SLOTS:
         QVERIFY(hasRedAt(field, 0));
         QVERIFY(!hasRedAt(field, 3));
         QVERIFY(!hasRedAt(field, 5));
+        // The colours reach the screen.
+        QLineEdit* edit = c.exprEdit();
+        edit->clearFocus(); // no caret in the picture
+        QImage image = edit->grab().toImage();
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor p = image.pixelColor(x, y);
+                red += p.red() > 200 && p.green() < 80 && p.blue() < 80;
+            }
+        QVERIFY(red > 0);
     }
 
     void valueMenuFollowsTheVariable() {
@@ -320,6 +332,86 @@ private Q_SLOTS:
         QVERIFY(types->actions().first()->isChecked()); // no required type: the first
         QVERIFY(c.spot().Vars.Var(1)->IsEmptyVar());
         QCOMPARE(c.var(1)->BuildTypeMenu(), nullptr); // an empty variable has no type menu
+    }
+
+    void typeMenuSetsTheRequiredTypeAndTheIndicatorShowsWhetherItFits() {
+        Calculator c;
+        c.typeVariable(0, QStringLiteral("n"), QStringLiteral("5"));
+        auto choose = [&](const QString& kind) {
+            std::unique_ptr<QMenu> menu(c.var(0)->BuildTypeMenu());
+            for (QAction* a : menu->actions())
+                if (a->text() == kind) a->trigger();
+        };
+        QLabel* indicator = c.var(0)->TypeIndicator();
+        QVERIFY(!indicator->isVisible());
+        choose(QStringLiteral("double"));
+        QCOMPARE(c.spot().Vars.Var(0)->RequiredType(), vkDouble);
+        QVERIFY(indicator->isVisible());
+        QCOMPARE(indicator->text(), QStringLiteral(" D"));
+        QCOMPARE(indicator->palette().color(QPalette::WindowText), QColor(0x00, 0x91, 0x48)); // 4755712
+        choose(QStringLiteral("string"));
+        QCOMPARE(indicator->palette().color(QPalette::WindowText), QColor(Qt::red));
+    }
+
+    void doubleClickOnTheNameShowsTheReport() {
+        Calculator c;
+        c.typeVariable(0, QStringLiteral("q"), QStringLiteral("2.5"));
+        QTest::mouseDClick(c.var(0)->NameField(), Qt::LeftButton);
+        QWidget* report = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == QStringLiteral("Internal Variable Report")) report = w;
+        QVERIFY(report);
+        auto* text = report->findChild<QPlainTextEdit*>();
+        QVERIFY(text);
+        QCOMPARE(text->toPlainText(), c.spot().Vars.Var(0)->VarReport());
+        QVERIFY(text->toPlainText().contains(QStringLiteral("Var.Name=q")));
+    }
+
+    void narrowLinesPutTheResultBelowTheExpression() {
+        Calculator c;
+        c.window.resize(900, 400);
+        QTRY_VERIFY(c.line()->Wide());
+        QTRY_COMPARE(c.line()->ResultField()->y(), c.line()->ExprField()->y());
+        c.window.resize(300, 400);
+        QTRY_VERIFY(!c.line()->Wide());
+        QTRY_VERIFY(c.line()->ResultField()->y() > c.line()->ExprField()->y());
+    }
+
+    void wideGridsHoldMorePiles() {
+        Calculator c;
+        c.window.resize(300, 400);
+        QTRY_COMPARE(c.spot().Vars.Piles(), 1);
+        c.typeVariable(0, QStringLiteral("a"), QStringLiteral("1"));
+        QCOMPARE(c.spot().Vars.Count(), 2);
+        QVERIFY(c.var(1)->y() > c.var(0)->y());
+        c.window.resize(1400, 400);
+        QTRY_VERIFY(c.spot().Vars.Piles() > 1);
+        QTRY_COMPARE(c.var(1)->y(), c.var(0)->y());
+        QVERIFY(c.var(1)->x() > c.var(0)->x());
+    }
+
+    void expressionMenuFollowsTheProject() {
+        Calculator c;
+        auto enabled = [&](const QString& prefix) {
+            std::unique_ptr<QMenu> menu(c.line()->BuildExprMenu());
+            for (QAction* a : menu->actions())
+                if (a->text().startsWith(prefix)) return a->isEnabled();
+            return false;
+        };
+        QVERIFY(!enabled(QStringLiteral("Memo")));
+        QVERIFY(!enabled(QStringLiteral("Call Hyperlink")));
+        QVERIFY(!enabled(QStringLiteral("-- Project properties --")));
+        QVERIFY(!enabled(QStringLiteral("Created")));
+        c.spot().project.memo = QStringLiteral("notes");
+        c.spot().project.hyperlink = QStringLiteral("https://example.org");
+        QVERIFY(enabled(QStringLiteral("Memo")));
+        QVERIFY(enabled(QStringLiteral("Call Hyperlink")));
+        QSignalSpy memo(c.widget, &CalcSpotWidget::memoRequested);
+        std::unique_ptr<QMenu> menu(c.line()->BuildExprMenu());
+        for (QAction* a : menu->actions())
+            if (a->text() == QStringLiteral("Memo")) a->trigger();
+        QCOMPARE(memo.count(), 1);
+        QCOMPARE(memo.first().first().toString(), QStringLiteral("notes"));
     }
 };
 
