@@ -2,18 +2,12 @@
 // to the running one.
 #include "CommandLine.h"
 #include "CommandLineCalc.h"
+#include "WindowProgram.h"
 #include "core/app/SingleInstance.h"
-#include "core/messages/Messages.h"
-#include "core/options/Options.h"
-#include "core/ui/MainWindow.h"
-#include "core/ui/MessageWindow.h"
-#include "core/ui/QtUiHooks.h"
 #include "platform/Paths.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QScreen>
 #include <cstdio>
 
 using namespace kx;
@@ -57,43 +51,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const QString root = RootDir();
-    ProgramTrace().start(root + QStringLiteral("Temp/TraceLog.txt"), line.traceLog);
-    QElapsedTimer runTime;
-    runTime.start();
-
-    TExtOptions extOptions(root + QStringLiteral("Bin/Korvax.ext"), root);
-    QtUiHooks ui;
-    MessageCenter messages(ui, root + QStringLiteral("Bin/"), &extOptions.counters());
-    messages.setDiagnostics(DebuggerAttached());
-    MessageCenter::install(&messages);
-    TraceLog(QStringLiteral("Options create"));
-
-    const int dpi = app.primaryScreen() ? int(app.primaryScreen()->logicalDotsPerInch()) : 96;
-    TOptions options(root + QStringLiteral("Bin/Korvax.ini"), dpi);
-    options.LoadOptions();
-    TraceLog(QStringLiteral("Options load"));
-
-    TfrmKorvax window(options, extOptions, ui);
-    ui.setWindow(&window);
-    ui.setMessageWindow(&window.messageWindow());
-    window.ApplyOptions(true);
-    QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window](const QString&) {
-        window.showNormal();
-        window.raise();
-        window.activateWindow();
-    });
-    window.show();
-    TraceLog(QStringLiteral("Creating forms"));
-    if (extOptions.tipOfTheDay) window.messageWindow().ShowTip(true);
-
+    TKorvaxProgram program(RootDir(), line.traceLog);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &program.window(),
+                     [&program](const QString& request) { program.window().ActivationRequested(request); });
+    program.Show(file);
     const int result = app.exec();
-
-    QString error;
-    if (!options.SaveOptions(true, &error))
-        std::fprintf(stderr, "Korvax.ini: %s\n", error.toLocal8Bit().constData());
-    if (!extOptions.Save(options.saveModes, options.savePosition, int(runTime.elapsed() / 60000), &error))
-        std::fprintf(stderr, "Korvax.ext: %s\n", error.toLocal8Bit().constData());
-    MessageCenter::install(nullptr);
+    program.SaveExtOptions();
     return result;
 }

@@ -41,7 +41,10 @@ void TCalculatorSession::SetLanguage(int code) {
 }
 
 void TCalculatorSession::SetDegrees(bool on) {
+    if (manager_.Functions().Degrees() == on) return;
     manager_.Functions().SetDegrees(on);
+    // The boards with degree support take the flag from the script.
+    manager_.Reload();
 }
 
 bool TCalculatorSession::Calculate(bool analyze) {

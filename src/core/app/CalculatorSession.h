@@ -24,6 +24,8 @@ public:
     ~TCalculatorSession();
 
     TBrdManager& manager() { return manager_; }
+    // The syntax colouring every field and editor shares.
+    TSynVBScriptSyn& highlighter() { return highlighter_; }
     TCalcSpot& workspace() { return *spot_; }
     TProjectFile& projectFile() { return *project_; }
     // Opened on first use.

@@ -1,35 +1,54 @@
 #include "MainWindow.h"
 
+#include "AppIcon.h"
 #include "MessageWindow.h"
 #include "OptionsDialog.h"
+#include "ProjectDialogs.h"
+#include "TrayIcon.h"
+#include "core/app/CalculatorSession.h"
+#include "core/messages/Messages.h"
 #include "core/options/Options.h"
 #include "core/system/Desktop.h"
+#include "core/ui/workspace/CalcSpotWidget.h"
 #include "platform/Paths.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 
 namespace kx {
 
-TfrmKorvax::TfrmKorvax(TOptions& options, TExtOptions& extOptions, UiHooks& ui, QWidget* parent)
+TfrmKorvax::TfrmKorvax(TCalculatorSession& session, TOptions& options, TExtOptions& extOptions, UiHooks& ui,
+                       QString root, QWidget* parent)
     : QMainWindow(parent)
+    , session_(session)
     , options_(options)
     , extOptions_(extOptions)
     , ui_(ui)
-    , state_(options) {
-    setWindowTitle(QStringLiteral("Korvax %1").arg(QCoreApplication::applicationVersion()));
-    messages_ = new TTempMsg(RootPath(folder::Templates) + QStringLiteral("tips.txt"), this);
+    , root_(std::move(root))
+    , state_(options)
+    , commands_(session, state_, options, extOptions, ui, root_) {
+    setWindowIcon(KorvaxIcon());
+    setAcceptDrops(true);
+    messages_ = new TTempMsg(root_ + QStringLiteral("Templates/tips.txt"), this);
     connect(messages_, &TTempMsg::tipPageRequested, this,
             [this](const QString& address) { ui_.openDocument(address); });
     connect(messages_, &TTempMsg::showTipsAtStartChanged, this,
@@ -37,15 +56,37 @@ TfrmKorvax::TfrmKorvax(TOptions& options, TExtOptions& extOptions, UiHooks& ui, 
     optionsDialog_ = new TfrmOptions(options_, &extOptions_.counters(), this);
     connect(optionsDialog_, &TfrmOptions::applyRequested, this, [this] { ApplyOptions(false); });
 
-    // The workspace on top, the groups of boards beside it and the modules below
-    // come into these places as they are built.
-    auto* centre = new QSplitter(Qt::Vertical);
-    centre->setObjectName(QStringLiteral("workspaceSplitter"));
-    auto* workspace = new QWidget;
-    workspace->setObjectName(QStringLiteral("workspace"));
-    workspace->setMinimumHeight(200);
-    centre->addWidget(workspace);
-    setCentralWidget(centre);
+    dialogs_ = std::make_unique<QtProjectDialogs>(this, commands_);
+    TProjectFile& project = session_.projectFile();
+    project.window = this;
+    project.dialogs = dialogs_.get();
+
+    // The workspace on top; the groups of boards and the modules come below it
+    // as they are built.
+    TCalcSpot& spot = session_.workspace();
+    spot.loading = true;
+    workspace_ = new CalcSpotWidget(spot, options_, session_.highlighter());
+    workspace_->setObjectName(QStringLiteral("workspace"));
+    connect(workspace_, &CalcSpotWidget::calculateRequested, this, &TfrmKorvax::CalculateCmd);
+    connect(workspace_, &CalcSpotWidget::edited, this, &TfrmKorvax::refreshCaption);
+    connect(workspace_, &CalcSpotWidget::hintChanged, this,
+            [this](const QString& hint) { panels_[0]->setText(hint); });
+    spot.onFileNameChanged = [this] {
+        refreshCaption();
+        commands_.ProjectNameChanged();
+    };
+    spot.onExpressionView = [this] { SetView(TMainState::vExpression); };
+    spot.Vars.onManualArray = [this] { SetCalcModeMain(TMainState::cmManual); };
+
+    splitter_ = new QSplitter(Qt::Vertical);
+    splitter_->setObjectName(QStringLiteral("workspaceSplitter"));
+    splitter_->addWidget(workspace_);
+    splitter_->setChildrenCollapsible(false);
+    setCentralWidget(splitter_);
+
+    tray_ = new TTrayIcon(this);
+    connect(tray_, &TTrayIcon::openRequested, this, &TfrmKorvax::restoreFromTray);
+    connect(tray_, &TTrayIcon::exitRequested, this, &QWidget::close);
 
     toolBar_ = addToolBar(QStringLiteral("Speedbar"));
     toolBar_->setObjectName(QStringLiteral("speedbar"));
@@ -56,12 +97,21 @@ TfrmKorvax::TfrmKorvax(TOptions& options, TExtOptions& extOptions, UiHooks& ui, 
         statusBar()->addWidget(panels_[i], i == 0 ? 1 : 0);
     }
     buildMenus();
+    buildToolbar();
     qApp->installEventFilter(this);
+    refreshCaption();
     refreshStatus();
 }
 
 TfrmKorvax::~TfrmKorvax() {
     qApp->removeEventFilter(this);
+    TCalcSpot& spot = session_.workspace();
+    spot.onFileNameChanged = nullptr;
+    spot.onExpressionView = nullptr;
+    spot.Vars.onManualArray = [&spot] { spot.SetCalcModeAll(0); };
+    TProjectFile& project = session_.projectFile();
+    project.window = nullptr;
+    project.dialogs = nullptr;
 }
 
 QAction* TfrmKorvax::addCommand(QMenu* menu, const QString& caption, const QKeySequence& shortcut,
@@ -73,21 +123,35 @@ QAction* TfrmKorvax::addCommand(QMenu* menu, const QString& caption, const QKeyS
     else
         action->setEnabled(false);
     QString path = menu->title().remove(QLatin1Char('&')) + QLatin1Char('/') + caption;
-    commands_.insert(path, action);
+    commandsByPath_.insert(path, action);
     return action;
 }
 
 QAction* TfrmKorvax::command(const QString& path) const {
-    return commands_.value(path);
+    return commandsByPath_.value(path);
 }
 
 void TfrmKorvax::buildMenus() {
+    buildFileMenu();
+    buildEditMenu();
+    buildViewMenu();
+    buildRunMenu();
+    buildModesMenu();
+    buildHelpMenu();
+}
+
+void TfrmKorvax::buildFileMenu() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    addCommand(file, QStringLiteral("New Project..."), QKeySequence(QStringLiteral("Ctrl+N")));
-    addCommand(file, QStringLiteral("Open Project..."), QKeySequence(QStringLiteral("Ctrl+O")));
-    addCommand(file, QStringLiteral("Reopen Project"));
-    addCommand(file, QStringLiteral("Save Project As..."), QKeySequence(QStringLiteral("Ctrl+S")));
-    addCommand(file, QStringLiteral("Save Project"));
+    addCommand(file, QStringLiteral("New Project..."), QKeySequence(QStringLiteral("Ctrl+N")),
+               [this] { newProjectCmd(); });
+    addCommand(file, QStringLiteral("Open Project..."), QKeySequence(QStringLiteral("Ctrl+O")),
+               [this] { openProjectCmd(); });
+    reopenMenu_ = file->addMenu(QStringLiteral("Reopen Project"));
+    connect(reopenMenu_, &QMenu::aboutToShow, this, &TfrmKorvax::fillReopenMenu);
+    addCommand(file, QStringLiteral("Save Project As..."), QKeySequence(QStringLiteral("Ctrl+S")),
+               [this] { saveProjectAsCmd(); });
+    addCommand(file, QStringLiteral("Save Project"), {}, [this] { saveProjectCmd(); });
+    // Project tabs come with their own part of the program.
     addCommand(file, QStringLiteral("Close Project"), QKeySequence(QStringLiteral("Ctrl+W")));
     file->addSeparator();
     QMenu* newBoard = file->addMenu(QStringLiteral("New"));
@@ -100,17 +164,24 @@ void TfrmKorvax::buildMenus() {
     addCommand(file, QStringLiteral("Board Browser"), QKeySequence(QStringLiteral("Ctrl+B")));
     file->addSeparator();
     addCommand(file, QStringLiteral("Exit"), QKeySequence(QStringLiteral("Alt+F4")), [this] { close(); });
+}
 
+void TfrmKorvax::buildEditMenu() {
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    addCommand(edit, QStringLiteral("Undo"), QKeySequence(QStringLiteral("Ctrl+Z")));
-    addCommand(edit, QStringLiteral("Cut"), QKeySequence(QStringLiteral("Ctrl+X")));
-    addCommand(edit, QStringLiteral("Copy"), QKeySequence(QStringLiteral("Ctrl+C")));
-    addCommand(edit, QStringLiteral("Paste"), QKeySequence(QStringLiteral("Ctrl+V")));
-    addCommand(edit, QStringLiteral("Delete"), QKeySequence(QStringLiteral("Ctrl+D")));
-    addCommand(edit, QStringLiteral("Clear all"), QKeySequence(QStringLiteral("Alt+Backspace")));
+    addCommand(edit, QStringLiteral("Undo"), QKeySequence(QStringLiteral("Ctrl+Z")), [this] { undoCmd(); });
+    addCommand(edit, QStringLiteral("Cut"), QKeySequence(QStringLiteral("Ctrl+X")), [this] { editCmd("cut"); });
+    addCommand(edit, QStringLiteral("Copy"), QKeySequence(QStringLiteral("Ctrl+C")), [this] { editCmd("copy"); });
+    addCommand(edit, QStringLiteral("Paste"), QKeySequence(QStringLiteral("Ctrl+V")),
+               [this] { editCmd("paste"); });
+    addCommand(edit, QStringLiteral("Delete"), QKeySequence(QStringLiteral("Ctrl+D")), [this] { deleteCmd(); });
+    addCommand(edit, QStringLiteral("Clear all"), QKeySequence(QStringLiteral("Alt+Backspace")),
+               [this] { clearAllCmd(); });
+    // The converter's dialog comes with the units converter program.
     addCommand(edit, QStringLiteral("Units Converter..."), QKeySequence(QStringLiteral("Ctrl+U")));
     addCommand(edit, QStringLiteral("Options..."), {}, [this] { ShowOptions(QStringLiteral("General")); });
+}
 
+void TfrmKorvax::buildViewMenu() {
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     viewGroup_ = new QActionGroup(this);
     const std::pair<const char*, TMainState::View> views[] = {{"Reduced", TMainState::vReduced},
@@ -127,30 +198,41 @@ void TfrmKorvax::buildMenus() {
     view->addSeparator();
     QAction* speedbar = addCommand(view, QStringLiteral("Speedbar"), {}, [this] {
         extOptions_.speedbar = !extOptions_.speedbar;
-        toolBar_->setVisible(extOptions_.speedbar);
+        toolBar_->setVisible(extOptions_.speedbar && state_.view() != TMainState::vReduced);
     });
     speedbar->setCheckable(true);
     QAction* statusLine = addCommand(view, QStringLiteral("Status Bar"), {}, [this] {
         extOptions_.statusLine = !extOptions_.statusLine;
-        statusBar()->setVisible(extOptions_.statusLine);
+        statusBar()->setVisible(extOptions_.statusLine && state_.view() != TMainState::vReduced);
     });
     statusLine->setCheckable(true);
     QMenu* piles = view->addMenu(QStringLiteral("Variable piles"));
-    for (const char* caption : {"Auto", "1", "2", "3", "4", "5"})
-        addCommand(piles, QString::fromLatin1(caption));
+    pilesGroup_ = new QActionGroup(this);
+    for (int n = 0; n <= 5; ++n) {
+        QAction* a = addCommand(piles, n == 0 ? QStringLiteral("Auto") : QString::number(n), {},
+                                [this, n] { setPiles(n); });
+        a->setCheckable(true);
+        a->setData(n);
+        pilesGroup_->addAction(a);
+    }
+    // Reports come with their own window.
     addCommand(view, QStringLiteral("Report..."), QKeySequence(QStringLiteral("F7")));
-    addCommand(view, QStringLiteral("Refresh"), QKeySequence(QStringLiteral("F5")));
+    addCommand(view, QStringLiteral("Refresh"), QKeySequence(QStringLiteral("F5")), [this] { refreshCmd(); });
+}
 
+void TfrmKorvax::buildRunMenu() {
     QMenu* run = menuBar()->addMenu(QStringLiteral("&Run"));
-    addCommand(run, QStringLiteral("Calculate"), QKeySequence(QStringLiteral("F9")),
-               [this] { calculateRequested(); });
-    addCommand(run, QStringLiteral("Analyze"), QKeySequence(QStringLiteral("F8")));
+    addCommand(run, QStringLiteral("Calculate"), QKeySequence(QStringLiteral("F9")), [this] { CalculateCmd(); });
+    addCommand(run, QStringLiteral("Analyze"), QKeySequence(QStringLiteral("F8")), [this] { analyzeCmd(); });
+    // The analysis modules come with their own part of the program.
     addCommand(run, QStringLiteral("Graph/Tab..."), QKeySequence(QStringLiteral("Ctrl+G")));
     addCommand(run, QStringLiteral("Roots..."), QKeySequence(QStringLiteral("Ctrl+Y")));
     for (const char* caption : {"Minima...", "Maxima...", "Integral / Drv...", "Fit a Single Func...",
                                 "Fit Data Batch...", "Fit Func Batch..."})
         addCommand(run, QString::fromLatin1(caption));
+}
 
+void TfrmKorvax::buildModesMenu() {
     QMenu* modes = menuBar()->addMenu(QStringLiteral("&Modes"));
     angleGroup_ = new QActionGroup(this);
     for (bool degrees : {true, false}) {
@@ -183,7 +265,9 @@ void TfrmKorvax::buildMenus() {
         a->setCheckable(true);
         calcModeGroup_->addAction(a);
     }
+}
 
+void TfrmKorvax::buildHelpMenu() {
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     addCommand(help, QStringLiteral("Contents"), QKeySequence(QStringLiteral("F1")), [this] { openHelp(); });
     addCommand(help, QStringLiteral("Script Help"));
@@ -195,17 +279,30 @@ void TfrmKorvax::buildMenus() {
     addCommand(help, QStringLiteral("Check for Updates"), {},
                [this] { ui_.openDocument(QString::fromLatin1(WebSite) + QStringLiteral("/download/")); });
     addCommand(help, QStringLiteral("About..."), {}, [this] { showAbout(); });
+}
 
-    toolBar_->addAction(command(QStringLiteral("File/Open Project...")));
-    toolBar_->addAction(command(QStringLiteral("File/Save Project")));
-    toolBar_->addSeparator();
-    toolBar_->addAction(command(QStringLiteral("Run/Calculate")));
-    toolBar_->addAction(command(QStringLiteral("Edit/Undo")));
-    toolBar_->addAction(command(QStringLiteral("Edit/Clear all")));
-    toolBar_->addSeparator();
-    toolBar_->addAction(command(QStringLiteral("Run/Graph/Tab...")));
-    toolBar_->addAction(command(QStringLiteral("Run/Roots...")));
-    toolBar_->addAction(command(QStringLiteral("Run/Integral / Drv...")));
+void TfrmKorvax::buildToolbar() {
+    const std::pair<const char*, QStyle::StandardPixmap> buttons[] = {
+        {"File/Open Project...", QStyle::SP_DialogOpenButton},
+        {"File/Save Project", QStyle::SP_DialogSaveButton},
+        {nullptr, {}},
+        {"Run/Calculate", QStyle::SP_MediaPlay},
+        {"Edit/Undo", QStyle::SP_ArrowBack},
+        {"Edit/Clear all", QStyle::SP_DialogResetButton},
+        {nullptr, {}},
+        {"Run/Graph/Tab...", QStyle::SP_FileDialogDetailedView},
+        {"Run/Roots...", QStyle::SP_FileDialogContentsView},
+        {"Run/Integral / Drv...", QStyle::SP_FileDialogInfoView}};
+    for (auto [path, icon] : buttons) {
+        if (!path) {
+            toolBar_->addSeparator();
+            continue;
+        }
+        QAction* a = command(QString::fromLatin1(path));
+        a->setIcon(style()->standardIcon(icon));
+        toolBar_->addAction(a);
+    }
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 }
 
 QString TfrmKorvax::statusPanel(int index) const {
@@ -233,35 +330,182 @@ void TfrmKorvax::refreshModeMenus() {
     }
     for (QAction* a : calcModeGroup_->actions())
         a->setChecked(a->text() == TMainState::CalcModeName(state_.calcMode()));
+    const TVars& vars = session_.workspace().Vars;
+    for (QAction* a : pilesGroup_->actions())
+        a->setChecked(vars.AutoPiles() ? a->data().toInt() == 0 : a->data().toInt() == vars.ChosenPiles());
+}
+
+void TfrmKorvax::refreshCaption() {
+    setWindowTitle(commands_.Caption());
+}
+
+void TfrmKorvax::refreshWorkspace() {
+    workspace_->Refresh();
+    refreshCaption();
+    refreshStatus();
+    if (state_.view() == TMainState::vReduced) {
+        // The window is as high as what the workspace shows.
+        const int frame = height() - centralWidget()->height();
+        resize(width(), workspace_->NeededHeight() + frame + 6);
+    }
+}
+
+void TfrmKorvax::applyWorkspaceCalcMode() {
+    session_.workspace().SetCalcModeAll(int(state_.calcMode()));
 }
 
 void TfrmKorvax::SetView(TMainState::View view) {
-    state_.SetView(view);
-    // Reduced view keeps only the workspace.
+    const TMainState::View before = state_.view();
+    if (before == TMainState::vReduced && view != TMainState::vReduced && heightBeforeReduced_ > 0)
+        resize(width(), heightBeforeReduced_);
+    if (view == TMainState::vReduced && before != TMainState::vReduced) heightBeforeReduced_ = height();
+    if (state_.SetView(view)) applyWorkspaceCalcMode();
+    session_.workspace().SetViewMode(int(view));
+    // The Reduced view keeps only the workspace.
     const bool reduced = view == TMainState::vReduced;
     toolBar_->setVisible(!reduced && extOptions_.speedbar);
     statusBar()->setVisible(!reduced && extOptions_.statusLine);
-    refreshStatus();
+    refreshWorkspace();
 }
 
 void TfrmKorvax::SetCalcModeMain(TMainState::CalcMode mode) {
     const bool calculateNow = state_.SetCalcMode(mode);
-    refreshStatus();
-    if (calculateNow) calculateRequested();
+    applyWorkspaceCalcMode();
+    if (calculateNow)
+        CalculateCmd();
+    else
+        refreshWorkspace();
 }
 
 void TfrmKorvax::SetDegreeMode(bool on) {
     state_.SetDegrees(on);
-    refreshStatus();
+    session_.SetDegrees(on);
+    if (state_.calcMode() == TMainState::cmAutomatic && Started())
+        CalculateCmd();
+    else
+        refreshStatus();
 }
 
 void TfrmKorvax::SetExprModeMain(TMainState::ExprMode mode, int equations) {
+    // The Reduced view has a single explicit line.
+    if (state_.view() == TMainState::vReduced) mode = TMainState::emExplicit;
     state_.SetExprMode(mode, equations);
-    refreshStatus();
+    TExprs& exprs = session_.workspace().Exprs;
+    if (mode == TMainState::emEquations) exprs.SetEquations(state_.equations());
+    exprs.SetExprMode(int(mode));
+    refreshWorkspace();
 }
 
-void TfrmKorvax::calculateRequested() {
-    if (onCalculate) onCalculate();
+void TfrmKorvax::CalculateCmd() {
+    commands_.Calculate();
+    refreshWorkspace();
+    // Variables the analysis created wait for their values.
+    if (!session_.createdVariables().isEmpty()) workspace_->FocusActiveItem();
+}
+
+void TfrmKorvax::analyzeCmd() {
+    commands_.Analyze();
+    refreshWorkspace();
+}
+
+void TfrmKorvax::undoCmd() {
+    commands_.Undo();
+    refreshWorkspace();
+}
+
+void TfrmKorvax::clearAllCmd() {
+    commands_.ClearAll();
+    refreshWorkspace();
+    workspace_->FocusActiveItem();
+}
+
+void TfrmKorvax::deleteCmd() {
+    commands_.DeleteActive();
+    refreshWorkspace();
+    workspace_->FocusActiveItem();
+}
+
+void TfrmKorvax::refreshCmd() {
+    // A fresh layout drops the spare variables that "IncrsVars" keeps.
+    const bool keep = options_.incrsVars;
+    options_.incrsVars = false;
+    session_.workspace().Vars.ArrangeVars();
+    options_.incrsVars = keep;
+    workspace_->ApplyOptions();
+    refreshWorkspace();
+}
+
+void TfrmKorvax::setPiles(int piles) {
+    TVars& vars = session_.workspace().Vars;
+    vars.SetAutoPiles(piles == 0);
+    if (piles > 0) vars.SetPiles(piles);
+    extOptions_.varPiles = piles;
+    vars.ArrangeVars();
+    refreshWorkspace();
+}
+
+void TfrmKorvax::editCmd(const char* slot) {
+    QWidget* focused = QApplication::focusWidget();
+    if (qstrcmp(slot, "paste") == 0 && !QApplication::clipboard()->mimeData()->hasText()) {
+        ShowMsg(QStringLiteral("Clipboard format is other than text"));
+        return;
+    }
+    if (focused) QMetaObject::invokeMethod(focused, slot);
+}
+
+void TfrmKorvax::newProjectCmd() {
+    bool ok = false;
+    const QString name = ui_.inputText(QStringLiteral("Project Name: "), QStringLiteral("New Project"),
+                                       commands_.ProposedProjectName(), &ok);
+    if (!ok) return;
+    commands_.NewProject(name);
+    refreshWorkspace();
+    workspace_->FocusActiveItem();
+}
+
+void TfrmKorvax::openProjectCmd() {
+    QString file;
+    if (!dialogs_->OpenProjectDialog(file)) return;
+    extOptions_.counters().increment(QStringLiteral("OpenProject"));
+    if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".kxp");
+    if (!QFileInfo::exists(file)) {
+        if (ui_.askYesNo(QStringLiteral("File ") + QDir::toNativeSeparators(file) +
+                         QStringLiteral(" does not exist.\nDo you like to create one?")) == MsgButton::No)
+            return;
+        commands_.OpenFile(file, false);
+        refreshWorkspace();
+        return;
+    }
+    OpenFileCmd(file);
+}
+
+bool TfrmKorvax::OpenFileCmd(const QString& file) {
+    const bool ok = commands_.OpenFile(file);
+    refreshWorkspace();
+    return ok;
+}
+
+void TfrmKorvax::fillReopenMenu() {
+    reopenMenu_->clear();
+    const QString projects = QDir::cleanPath(root_ + QStringLiteral("Projects"));
+    for (const QString& file : extOptions_.openProjectLog) {
+        QString caption = QDir::cleanPath(file);
+        if (caption.startsWith(projects + QLatin1Char('/'))) caption.replace(0, projects.size(), "<ProjectDir>");
+        reopenMenu_->addAction(caption, this, [this, file] { OpenFileCmd(file); });
+    }
+    if (reopenMenu_->isEmpty()) reopenMenu_->addAction(QStringLiteral("(none)"))->setEnabled(false);
+}
+
+void TfrmKorvax::saveProjectAsCmd() {
+    QString file = session_.workspace().project.fileName;
+    if (!dialogs_->ProjectDialog(file)) return;
+    commands_.SaveProjectAs(file);
+    refreshCaption();
+}
+
+void TfrmKorvax::saveProjectCmd() {
+    commands_.SaveProject();
+    refreshCaption();
 }
 
 void TfrmKorvax::ShowOptions(const QString& page) {
@@ -273,12 +517,17 @@ void TfrmKorvax::ApplyOptions(bool atStart) {
     const bool visible = isVisible();
     if (bool(windowFlags() & Qt::WindowStaysOnTopHint) != options_.stayOnTop)
         setWindowFlag(Qt::WindowStaysOnTopHint, options_.stayOnTop);
+    session_.manager().SetOptionExplicit(options_.optionExplicit);
+    tray_->SetActive(options_.minimizedOn);
+    workspace_->ApplyOptions();
     if (atStart) {
         resize(std::max(width(), 900), std::max(extOptions_.height, 400));
         state_.SetView(TMainState::ViewOfName(extOptions_.exprMode));
         state_.SetCalcMode(TMainState::CalcModeOfName(extOptions_.calcMode));
         state_.SetDegrees(extOptions_.degreeMode);
+        session_.SetDegrees(extOptions_.degreeMode);
         state_.SetExprMode(TMainState::ExprModeOfName(extOptions_.graphMode), extOptions_.equationsNumber);
+        applyWorkspaceCalcMode();
         if (extOptions_.maximized) {
             setWindowState(windowState() | Qt::WindowMaximized);
         } else if (options_.savePosition && extOptions_.xPosition >= 0) {
@@ -291,11 +540,11 @@ void TfrmKorvax::ApplyOptions(bool atStart) {
         }
         command(QStringLiteral("View/Speedbar"))->setChecked(extOptions_.speedbar);
         command(QStringLiteral("View/Status Bar"))->setChecked(extOptions_.statusLine);
-        toolBar_->setVisible(extOptions_.speedbar);
-        statusBar()->setVisible(extOptions_.statusLine);
+        setPiles(std::clamp(extOptions_.varPiles, 0, 5));
+        SetExprModeMain(state_.exprMode(), state_.equations());
         SetView(state_.view());
     }
-    refreshStatus();
+    refreshWorkspace();
     if (visible && !isVisible()) show();
 }
 
@@ -314,12 +563,65 @@ void TfrmKorvax::SaveWindowState() {
     extOptions_.calcMode = TMainState::CalcModeName(copy.calcMode());
 }
 
+void TfrmKorvax::FirstActivation(const QString& commandLineFile) {
+    if (Started()) return;
+    TCalcSpot& spot = session_.workspace();
+    spot.loading = false;
+    spot.Parse();
+    spot.ActivateItem(-1);
+    commands_.SetStarted(true);
+    commands_.OpenStartupProject(commandLineFile);
+    TraceLog(QStringLiteral("End of starting -> ") +
+             QDateTime::currentDateTime().toString(QStringLiteral("d/MM/yyyy hh:mm:ss")));
+    refreshWorkspace();
+    workspace_->FocusActiveItem();
+    if (extOptions_.tipOfTheDay) messages_->ShowTip(true);
+}
+
+void TfrmKorvax::ActivationRequested(const QString& file) {
+    restoreFromTray(state_.view() == TMainState::vReduced);
+    raise();
+    activateWindow();
+    QString toOpen = file;
+    if (toOpen.isEmpty()) toOpen = commands_.TakeOpenRequest();
+    if (!toOpen.isEmpty() && QFileInfo::exists(toOpen)) OpenFileCmd(toOpen);
+}
+
+void TfrmKorvax::restoreFromTray(bool reduced) {
+    showNormal();
+    if (reduced)
+        SetView(TMainState::vReduced);
+    else if (state_.view() == TMainState::vReduced && trayView_ != TMainState::vReduced)
+        SetView(trayView_);
+    activateWindow();
+}
+
+void TfrmKorvax::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isMinimized() || !tray_->Active()) return;
+    // Minimized to the tray: the view comes back when the window is opened.
+    if (state_.view() != TMainState::vReduced) trayView_ = state_.view();
+    QTimer::singleShot(0, this, &QWidget::hide);
+}
+
+void TfrmKorvax::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TfrmKorvax::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    for (const QUrl& url : urls)
+        if (url.isLocalFile()) OpenFileCmd(url.toLocalFile());
+}
+
 bool TfrmKorvax::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Control && !state_.suspended() &&
             state_.calcMode() != TMainState::cmManual) {
             state_.CtrlPressed();
+            applyWorkspaceCalcMode();
             refreshStatus();
         }
     } else if (event->type() == QEvent::KeyRelease) {
@@ -332,19 +634,33 @@ bool TfrmKorvax::eventFilter(QObject* watched, QEvent* event) {
         if (key->key() == Qt::Key_Meta) remaining &= ~Qt::MetaModifier;
         if (state_.suspended() && remaining == Qt::NoModifier) {
             state_.ModifiersReleased();
-            refreshStatus();
+            // Back in the remembered mode, the workspace catches up on what was typed.
+            applyWorkspaceCalcMode();
+            refreshWorkspace();
         }
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmKorvax::closeEvent(QCloseEvent* event) {
+    if (!Started()) {
+        event->accept();
+        return;
+    }
+    commands_.SetStarted(false);
     SaveWindowState();
+    QString error;
+    if (!options_.SaveOptions(true, &error)) ShowMsg(QStringLiteral("Korvax.ini: ") + error);
+    TProjectFile& project = session_.projectFile();
+    project.programClosing = true;
+    project.CloseProject(-1);
+    project.programClosing = false;
+    tray_->SetActive(false);
     event->accept();
 }
 
 void TfrmKorvax::openHelp() {
-    const QString index = RootDir() + QStringLiteral("Help/index.html");
+    const QString index = root_ + QStringLiteral("Help/index.html");
     if (!QFileInfo::exists(index)) {
         ui_.showMessage(QStringLiteral("Help file is missing"));
         return;

@@ -1,37 +1,51 @@
 #pragma once
 
+#include "core/app/MainCommands.h"
 #include "core/app/MainState.h"
+#include "core/project/ProjectFile.h"
 
 #include <QHash>
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QActionGroup;
 class QLabel;
 class QMenu;
+class QSplitter;
 class QToolBar;
 
 namespace kx {
 
+class CalcSpotWidget;
+class QtProjectDialogs;
+class TCalculatorSession;
 class TExtOptions;
 class TOptions;
 class TTempMsg;
+class TTrayIcon;
 class TfrmOptions;
 class UiHooks;
 
-// The main window: toolbar, menus, status bar, views and modes. Commands
-// whose parts of the program are not there yet stand in the menus disabled.
-class TfrmKorvax : public QMainWindow {
+// The main window: toolbar, menus, status bar, the workspace, views and
+// modes. Commands whose parts of the program are not there yet stand in the
+// menus disabled. What a command does to the calculator is TMainCommands';
+// the window asks, shows and refreshes.
+class TfrmKorvax : public QMainWindow, public IProjectWindow {
     Q_OBJECT
 public:
-    TfrmKorvax(TOptions& options, TExtOptions& extOptions, UiHooks& ui, QWidget* parent = nullptr);
+    // `root` is the installation root ("/"-terminated).
+    TfrmKorvax(TCalculatorSession& session, TOptions& options, TExtOptions& extOptions, UiHooks& ui,
+               QString root, QWidget* parent = nullptr);
     ~TfrmKorvax() override;
 
     // The action of a command by its caption path, e.g. "Run/Calculate"; null when unknown.
     QAction* command(const QString& path) const;
     const TMainState& state() const { return state_; }
     TTempMsg& messageWindow() const { return *messages_; }
+    CalcSpotWidget& workspaceWidget() const { return *workspace_; }
+    TMainCommands& commands() { return commands_; }
     QString statusPanel(int index) const;
 
     // Applies the options (at start also the modes and window placement kept in "Korvax.ext").
@@ -40,43 +54,93 @@ public:
     void SaveWindowState();
     // Opens the options dialog on a page.
     void ShowOptions(const QString& page);
+    // The first activation: the start-up project, the first calculation, the tip of the day.
+    void FirstActivation(const QString& commandLineFile);
+    bool Started() const { return commands_.Started(); }
+    // Another start asked this one to come to the front and open a file (may be empty).
+    void ActivationRequested(const QString& file);
+    // Opens a file as the Open command does and shows the result.
+    bool OpenFileCmd(const QString& file);
 
     void SetView(TMainState::View view);
     void SetCalcModeMain(TMainState::CalcMode mode);
     void SetDegreeMode(bool on);
     void SetExprModeMain(TMainState::ExprMode mode, int equations = 2);
+    void CalculateCmd();
 
-    // The calculation the Calculate command and the modes ask for; the
-    // workspace connects here.
-    std::function<void()> onCalculate;
+    // IProjectWindow: a loaded project sets the view and expression mode.
+    int View() const override { return int(state_.view()); }
+    void SetView(int view) override { SetView(TMainState::View(view)); }
+    void SetExprMode(int mode, int equations) override {
+        SetExprModeMain(TMainState::ExprMode(mode), equations);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildMenus();
+    void buildFileMenu();
+    void buildEditMenu();
+    void buildViewMenu();
+    void buildRunMenu();
+    void buildModesMenu();
+    void buildHelpMenu();
+    void buildToolbar();
     QAction* addCommand(QMenu* menu, const QString& caption, const QKeySequence& shortcut = {},
                         std::function<void()> handler = {});
     void refreshStatus();
     void refreshModeMenus();
-    void calculateRequested();
+    void refreshWorkspace();
+    void refreshCaption();
+    void fillReopenMenu();
+    void applyWorkspaceCalcMode();
+    void setPiles(int piles);
+
+    void newProjectCmd();
+    void openProjectCmd();
+    void saveProjectAsCmd();
+    void saveProjectCmd();
+    void undoCmd();
+    void clearAllCmd();
+    void deleteCmd();
+    void analyzeCmd();
+    void refreshCmd();
+    void editCmd(const char* slot);
+    void restoreFromTray(bool reduced);
     void openHelp();
     void showAbout();
 
+    TCalculatorSession& session_;
     TOptions& options_;
     TExtOptions& extOptions_;
     UiHooks& ui_;
+    QString root_;
     TMainState state_;
+    TMainCommands commands_;
+    std::unique_ptr<QtProjectDialogs> dialogs_;
     TTempMsg* messages_;
     TfrmOptions* optionsDialog_;
+    CalcSpotWidget* workspace_;
+    QSplitter* splitter_;
+    TTrayIcon* tray_;
     QToolBar* toolBar_;
     QLabel* panels_[5];
-    QHash<QString, QAction*> commands_;
-    QActionGroup* viewGroup_;
-    QActionGroup* angleGroup_;
-    QActionGroup* exprModeGroup_;
-    QActionGroup* calcModeGroup_;
+    QMenu* reopenMenu_ = nullptr;
+    QHash<QString, QAction*> commandsByPath_;
+    QActionGroup* viewGroup_ = nullptr;
+    QActionGroup* angleGroup_ = nullptr;
+    QActionGroup* exprModeGroup_ = nullptr;
+    QActionGroup* calcModeGroup_ = nullptr;
+    QActionGroup* pilesGroup_ = nullptr;
+    // The height the window had before the Reduced view.
+    int heightBeforeReduced_ = 0;
+    // The view to restore from the tray.
+    TMainState::View trayView_ = TMainState::vExpression;
 };
 
 } // namespace kx

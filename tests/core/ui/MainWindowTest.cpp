@@ -1,34 +1,98 @@
 #include "core/ui/MainWindow.h"
 
+#include "core/app/CalculatorSession.h"
+#include "core/messages/Messages.h"
 #include "core/options/Options.h"
+#include "core/system/Files.h"
 #include "core/ui/OptionsDialog.h"
+#include "core/ui/workspace/CalcSpotWidget.h"
 #include "platform/UiHooks.h"
 
 #include <QAction>
-#include <QSignalSpy>
+#include <QDir>
+#include <QMimeData>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QUrl>
 #include <QtTest>
 
 using namespace kx;
 
+// Answers the project dialogs without showing any.
+class FakeProjectDialogs : public IProjectDialogs {
+public:
+    QStringList asked;
+    SaveAnswer AskToSave(const QString& projectName) override {
+        asked << projectName;
+        return SaveIt;
+    }
+    bool ProjectDialog(QString&) override { return false; }
+};
+
+// A calculator with its main window over a temporary installation root.
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
+    std::unique_ptr<QTemporaryDir> dir;
+    QString root;
     std::unique_ptr<TOptions> options;
     std::unique_ptr<TExtOptions> extOptions;
     RecordingUiHooks ui;
+    std::unique_ptr<MessageCenter> messages;
+    std::unique_ptr<TCalculatorSession> session;
+    std::unique_ptr<TfrmKorvax> window;
+    FakeProjectDialogs dialogs;
+
+    TCalcSpot& spot() { return session->workspace(); }
+    QString result(int line = 0) { return spot().Exprs.Expr(line)->cbResult.Text(); }
+    void trigger(const char* path) {
+        QAction* a = window->command(QString::fromLatin1(path));
+        QVERIFY2(a && a->isEnabled(), path);
+        a->trigger();
+    }
+    // The window as a user meets it: options applied, shown, started.
+    void start() {
+        window->ApplyOptions(true);
+        window->show();
+        window->FirstActivation(QString());
+    }
+    QString saveProject(const QString& name, const QString& expression) {
+        spot().SetCalcField(-1, expression);
+        const QString file = root + QStringLiteral("Projects/") + name + QStringLiteral(".kxp");
+        if (!session->projectFile().SaveXML(file)) return {};
+        return file;
+    }
 
 private Q_SLOTS:
     void init() {
-        options = std::make_unique<TOptions>(dir.filePath(QStringLiteral("Korvax.ini")));
+        dir = std::make_unique<QTemporaryDir>();
+        root = dir->path() + QLatin1Char('/');
+        for (const char* folder : {"Bin", "Projects", "Temp", "Templates"})
+            QDir().mkpath(root + QString::fromLatin1(folder));
+        options = std::make_unique<TOptions>(root + QStringLiteral("Bin/Korvax.ini"));
         options->LoadOptions();
-        extOptions = std::make_unique<TExtOptions>(dir.filePath(QStringLiteral("Korvax.ext")),
-                                                   dir.path() + QLatin1Char('/'));
+        options->retrieveLastProject = false;
+        extOptions = std::make_unique<TExtOptions>(root + QStringLiteral("Bin/Korvax.ext"), root);
+        extOptions->tipOfTheDay = false;
+        ui.events.clear();
+        ui.answers.clear();
+        messages = std::make_unique<MessageCenter>(ui, QString());
+        MessageCenter::install(messages.get());
+        session = std::make_unique<TCalculatorSession>(root, *options, extOptions.get(), ui);
+        window = std::make_unique<TfrmKorvax>(*session, *options, *extOptions, ui, root);
+        dialogs.asked.clear();
+        session->projectFile().dialogs = &dialogs;
+    }
+
+    void cleanup() {
+        window.reset();
+        session.reset();
+        MessageCenter::install(nullptr);
+        messages.reset();
     }
 
     void commandsHaveTheirShortcutsAndLaterOnesWaitDisabled() {
-        TfrmKorvax window(*options, *extOptions, ui);
         const std::pair<const char*, const char*> shortcuts[] = {{"Run/Calculate", "F9"},
                                                                  {"Run/Analyze", "F8"},
                                                                  {"Run/Graph/Tab...", "Ctrl+G"},
@@ -38,74 +102,169 @@ private Q_SLOTS:
                                                                  {"View/Reduced", "Ctrl+R"},
                                                                  {"View/Report...", "F7"},
                                                                  {"File/New Project...", "Ctrl+N"},
+                                                                 {"File/Open Project...", "Ctrl+O"},
                                                                  {"Help/Mini Help ->", "Ctrl+F1"},
                                                                  {"Edit/Clear all", "Alt+Backspace"}};
         for (auto [path, keys] : shortcuts) {
-            QAction* a = window.command(QString::fromLatin1(path));
+            QAction* a = window->command(QString::fromLatin1(path));
             QVERIFY2(a, path);
             QCOMPARE(a->shortcut(), QKeySequence(QString::fromLatin1(keys)));
         }
-        QVERIFY(window.command(QStringLiteral("Edit/Options..."))->isEnabled());
-        QVERIFY(!window.command(QStringLiteral("File/Open Project..."))->isEnabled());
-        QVERIFY(!window.command(QStringLiteral("Run/Roots..."))->isEnabled());
+        for (const char* path : {"Edit/Options...", "File/Open Project...", "Run/Calculate", "Edit/Undo"})
+            QVERIFY2(window->command(QString::fromLatin1(path))->isEnabled(), path);
+        for (const char* path : {"Run/Roots...", "View/Report...", "Edit/Units Converter..."})
+            QVERIFY2(!window->command(QString::fromLatin1(path))->isEnabled(), path);
     }
 
-    void modesShowInTheStatusPanelsAndMenus() {
-        TfrmKorvax window(*options, *extOptions, ui);
-        window.ApplyOptions(true);
-        QCOMPARE(window.statusPanel(1), QStringLiteral("rad"));
-        QCOMPARE(window.statusPanel(2), QStringLiteral("explit"));
-        QCOMPARE(window.statusPanel(3), QStringLiteral("auto"));
-        window.command(QStringLiteral("Modes/Degrees"))->trigger();
-        window.command(QStringLiteral("Modes/System Equations 3"))->trigger();
-        window.command(QStringLiteral("Modes/Manual"))->trigger();
-        QCOMPARE(window.statusPanel(1), QStringLiteral("deg"));
-        QCOMPARE(window.statusPanel(2), QStringLiteral("equats"));
-        QCOMPARE(window.statusPanel(3), QStringLiteral("manl"));
-        QVERIFY(window.command(QStringLiteral("Modes/System Equations 3"))->isChecked());
-        QVERIFY(!window.command(QStringLiteral("Modes/System Equations 2"))->isChecked());
+    void modesShowInTheStatusPanelsMenusAndWorkspace() {
+        start();
+        QCOMPARE(window->statusPanel(1), QStringLiteral("rad"));
+        QCOMPARE(window->statusPanel(2), QStringLiteral("explit"));
+        QCOMPARE(window->statusPanel(3), QStringLiteral("auto"));
+        trigger("Modes/Degrees");
+        trigger("Modes/System Equations 3");
+        trigger("Modes/Manual");
+        QCOMPARE(window->statusPanel(1), QStringLiteral("deg"));
+        QCOMPARE(window->statusPanel(2), QStringLiteral("equats"));
+        QCOMPARE(window->statusPanel(3), QStringLiteral("manl"));
+        QVERIFY(window->command(QStringLiteral("Modes/System Equations 3"))->isChecked());
+        QCOMPARE(spot().Exprs.ExprMode(), int(emEquations));
+        QCOMPARE(spot().Exprs.Count(), 3);
+        QCOMPARE(spot().CalcAutoMode(), 0);
 
-        int calculations = 0;
-        window.onCalculate = [&] { ++calculations; };
-        window.command(QStringLiteral("Modes/Automatic"))->trigger();
-        QCOMPARE(calculations, 1); // switching into Automatic calculates at once
-        window.command(QStringLiteral("Run/Calculate"))->trigger();
-        QCOMPARE(calculations, 2);
+        QVERIFY(session->manager().Functions().Degrees());
 
-        window.SaveWindowState();
-        QCOMPARE(extOptions->graphMode, QStringLiteral("Equations"));
-        QCOMPARE(extOptions->equationsNumber, 3);
+        // Switching into Automatic calculates at once.
+        trigger("Modes/Explicit (1)");
+        spot().SetCalcField(-1, QStringLiteral("2^5"));
+        QVERIFY(result() != QStringLiteral("32"));
+        trigger("Modes/Automatic");
+        QCOMPARE(result(), QStringLiteral("32"));
+
+        window->SaveWindowState();
+        QCOMPARE(extOptions->graphMode, QStringLiteral("Explicit"));
         QVERIFY(extOptions->degreeMode);
         QCOMPARE(extOptions->calcMode, QStringLiteral("Automatic"));
     }
 
-    void holdingCtrlSuspendsCalculation() {
-        TfrmKorvax window(*options, *extOptions, ui);
-        window.ApplyOptions(true);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::keyPress(&window, Qt::Key_Control, Qt::ControlModifier);
-        QCOMPARE(window.statusPanel(3), QStringLiteral("manl"));
-        QTest::keyRelease(&window, Qt::Key_Control, Qt::NoModifier);
-        QCOMPARE(window.statusPanel(3), QStringLiteral("auto"));
+    void calculateAndEnterCreateMissingVariablesFirst() {
+        start();
+        trigger("Modes/Manual");
+        spot().SetCalcField(-1, QStringLiteral("w*3"));
+        emit window->workspaceWidget().calculateRequested(); // Enter in the field
+        QVERIFY(spot().Vars.IndexOfVar(QStringLiteral("w")) < 0); // Manual mode does not analyse
+        trigger("Modes/Semiauto");
+        trigger("Run/Calculate");
+        const int w = spot().Vars.IndexOfVar(QStringLiteral("w"));
+        QVERIFY(w >= 0);
+        spot().Vars.Var(w)->SetValue(QStringLiteral("4"));
+        emit window->workspaceWidget().calculateRequested();
+        QCOMPARE(result(), QStringLiteral("12"));
+    }
+
+    void holdingCtrlSuspendsCalculationUntilReleased() {
+        start();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTest::keyPress(window.get(), Qt::Key_Control, Qt::ControlModifier);
+        QCOMPARE(window->statusPanel(3), QStringLiteral("manl"));
+        spot().SetCalcField(-1, QStringLiteral("20+22"));
+        QVERIFY(result() != QStringLiteral("42"));
+        QTest::keyRelease(window.get(), Qt::Key_Control, Qt::NoModifier);
+        QCOMPARE(window->statusPanel(3), QStringLiteral("auto"));
+        QCOMPARE(result(), QStringLiteral("42"));
+    }
+
+    void programViewWithManualProgramLeavesAutomatic() {
+        options->manualProgram = true;
+        start();
+        trigger("View/Program");
+        QCOMPARE(window->state().view(), TMainState::vProgram);
+        QCOMPARE(window->statusPanel(3), QStringLiteral("semi"));
+        QCOMPARE(spot().CalcViewMode(), int(cvProgram));
+        QCOMPARE(spot().CalcAutoMode(), 1);
+        trigger("Run/Analyze");
+        QCOMPARE(ui.texts(QStringLiteral("message")),
+                 QStringList{QStringLiteral("Cannot use Analize in program mode")});
+    }
+
+    void theReducedViewKeepsOnlyTheWorkspace() {
+        start();
+        window->resize(900, 600);
+        trigger("View/Reduced");
+        QVERIFY(!window->findChild<QToolBar*>()->isVisible());
+        QVERIFY(!window->statusBar()->isVisible());
+        QVERIFY(window->height() < 600);
+        trigger("View/Expression");
+        QCOMPARE(window->height(), 600);
+        QVERIFY(window->statusBar()->isVisible());
     }
 
     void theModesComeBackFromTheExtendedOptions() {
         extOptions->calcMode = QStringLiteral("Semiauto");
         extOptions->exprMode = QStringLiteral("Program");
         extOptions->graphMode = QStringLiteral("Parametric");
-        TfrmKorvax window(*options, *extOptions, ui);
-        window.ApplyOptions(true);
-        QCOMPARE(window.state().view(), TMainState::vProgram);
-        QCOMPARE(window.statusPanel(3), QStringLiteral("semi"));
-        QCOMPARE(window.statusPanel(2), QStringLiteral("param"));
-        QVERIFY(window.command(QStringLiteral("View/Program"))->isChecked());
+        window->ApplyOptions(true);
+        QCOMPARE(window->state().view(), TMainState::vProgram);
+        QCOMPARE(window->statusPanel(3), QStringLiteral("semi"));
+        QCOMPARE(window->statusPanel(2), QStringLiteral("param"));
+        QVERIFY(window->command(QStringLiteral("View/Program"))->isChecked());
+        QCOMPARE(spot().Exprs.ExprMode(), int(emParametric));
+    }
+
+    void startUpOpensTheStartupProjectAndNamesTheWindow() {
+        QVERIFY(!saveProject(QStringLiteral("Startup"), QStringLiteral("7*6")).isEmpty());
+        QVERIFY(session->projectFile().OpenXML(QString()));
+        start();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Korvax 4.2 (Startup)"));
+        QCOMPARE(result(), QStringLiteral("42"));
+        QCOMPARE(extOptions->theLastProject, root + QStringLiteral("Projects/Startup.kxp"));
+    }
+
+    void droppedAndHandedInFilesAreOpened() {
+        start();
+        const QString dropped = saveProject(QStringLiteral("Dropped"), QStringLiteral("1+1"));
+        QVERIFY(session->projectFile().OpenXML(root + QStringLiteral("Projects/Other.kxp")));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(dropped)});
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        // Delivered straight to the window: without a drag in progress the application would drop it.
+        static_cast<QObject*>(window.get())->event(&drop);
+        QCOMPARE(spot().project.fileName, dropped);
+
+        const QString asked = saveProject(QStringLiteral("Asked"), QStringLiteral("2+2"));
+        QVERIFY(session->projectFile().OpenXML(root + QStringLiteral("Projects/Other.kxp")));
+        QVERIFY(SaveTextFile(asked, root + QStringLiteral("Temp/Request2Open.txt")));
+        window->ActivationRequested(QString());
+        QCOMPARE(spot().project.fileName, asked);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Korvax 4.2 (Asked)"));
+    }
+
+    void undoTakesTheWorkspaceBack() {
+        start();
+        spot().SetCalcField(-1, QStringLiteral("3+3"));
+        trigger("Run/Calculate");
+        spot().SetCalcField(-1, QStringLiteral("4+4"));
+        trigger("Run/Calculate");
+        trigger("Edit/Undo");
+        QCOMPARE(spot().Exprs.Expr(0)->GetText(), QStringLiteral("3+3"));
+        trigger("Edit/Clear all");
+        QVERIFY(spot().IsEmpty());
+    }
+
+    void closingSavesTheOptionsAndTheProject() {
+        start();
+        const QString file = saveProject(QStringLiteral("Kept"), QStringLiteral("5+5"));
+        spot().SetCalcField(-1, QStringLiteral("6+6"));
+        QVERIFY(window->close());
+        QVERIFY(QFileInfo::exists(root + QStringLiteral("Bin/Korvax.ini")));
+        QCOMPARE(dialogs.asked, QStringList{QStringLiteral("Kept")});
+        QVERIFY(LoadTextFile(file).contains(QStringLiteral("6+6")));
+        QVERIFY(!window->Started());
     }
 
     void optionsOpenOnTheGeneralPage() {
-        TfrmKorvax window(*options, *extOptions, ui);
-        window.command(QStringLiteral("Edit/Options..."))->trigger();
-        auto* dialog = window.findChild<TfrmOptions*>();
+        trigger("Edit/Options...");
+        auto* dialog = window->findChild<TfrmOptions*>();
         QVERIFY(dialog);
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->currentPage(), QStringLiteral("General"));
@@ -114,10 +273,7 @@ private Q_SLOTS:
     }
 
     void aMissingHelpFileIsSaid() {
-        TfrmKorvax window(*options, *extOptions, ui);
-        qputenv("KORVAX_ROOT", dir.path().toUtf8());
-        window.command(QStringLiteral("Help/Contents"))->trigger();
-        qunsetenv("KORVAX_ROOT");
+        trigger("Help/Contents");
         QCOMPARE(ui.texts(QStringLiteral("message")), QStringList{QStringLiteral("Help file is missing")});
     }
 };

@@ -1,0 +1,58 @@
+#pragma once
+// The desktop program put together: the options, the messages, the
+// calculator session and the main window, created in the order start-up
+// needs them, and the options files written back at the end.
+
+#include "core/app/CalculatorSession.h"
+#include "core/messages/Messages.h"
+#include "core/options/Options.h"
+#include "core/ui/MainWindow.h"
+#include "core/ui/QtUiHooks.h"
+
+#include <QElapsedTimer>
+
+namespace kx {
+
+class TKorvaxProgram {
+public:
+    // `root` is the installation root ("/"-terminated); `traceLog` starts a fresh trace log.
+    TKorvaxProgram(const QString& root, bool traceLog);
+    ~TKorvaxProgram();
+    TKorvaxProgram(const TKorvaxProgram&) = delete;
+    TKorvaxProgram& operator=(const TKorvaxProgram&) = delete;
+
+    TfrmKorvax& window() { return window_; }
+    TCalculatorSession& session() { return session_; }
+    TOptions& options() { return options_; }
+
+    // Shows the window; the first activation (the start-up project) follows
+    // from the event loop, with `file` from the command line.
+    void Show(const QString& file);
+    // Writes "Korvax.ext" (the window writes "Korvax.ini" when it closes).
+    void SaveExtOptions();
+
+private:
+    // Starts the trace clock before anything else is created.
+    struct TraceStart {
+        TraceStart(const QString& root, bool enabled);
+    };
+    // Keeps the program's message center installed while the program lives.
+    struct Installed {
+        explicit Installed(MessageCenter& center);
+        ~Installed();
+    };
+
+    QString root_;
+    TraceStart trace_;
+    QElapsedTimer runTime_;
+    TExtOptions extOptions_;
+    QtUiHooks ui_;
+    MessageCenter messages_;
+    Installed installed_;
+    TOptions options_;
+    TCalculatorSession session_;
+    TfrmKorvax window_;
+    bool extSaved_ = false;
+};
+
+} // namespace kx
