@@ -60,7 +60,8 @@ CalcSpotWidget::~CalcSpotWidget() {
 ExprLineWidget* CalcSpotWidget::lineFor(TExpr* expr) {
     auto it = lines_.find(expr);
     if (it != lines_.end()) return it->second;
-    auto* line = new ExprLineWidget(*expr, spot_.Exprs, spot_.project, options_, highlighter_, *hints_, linesPanel_);
+    auto* line =
+        new ExprLineWidget(*expr, spot_.Exprs, spot_.project, options_, highlighter_, *hints_, linesPanel_);
     connect(line, &ExprLineWidget::edited, this, &CalcSpotWidget::userEdited);
     connect(line, &ExprLineWidget::calculateRequested, this, &CalcSpotWidget::calculateRequested);
     connect(line, &ExprLineWidget::memoRequested, this, &CalcSpotWidget::memoRequested);
@@ -112,8 +113,9 @@ void CalcSpotWidget::ApplyOptions() {
     highlighter_.SetEnabled(options_.colorCoding);
     spot_.Vars.SetVarWidth(options_.groupWidth);
     QPalette pal = linesPanel_->palette();
-    pal.setColor(QPalette::Window, QColor(options_.exprsAroundColor & 0xFF, (options_.exprsAroundColor >> 8) & 0xFF,
-                                          (options_.exprsAroundColor >> 16) & 0xFF));
+    pal.setColor(QPalette::Window,
+                 QColor(options_.exprsAroundColor & 0xFF, (options_.exprsAroundColor >> 8) & 0xFF,
+                        (options_.exprsAroundColor >> 16) & 0xFF));
     linesPanel_->setPalette(pal);
     linesPanel_->setAutoFillBackground(true);
     for (auto& [expr, line] : lines_)

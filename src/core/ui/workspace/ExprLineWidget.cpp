@@ -21,8 +21,9 @@ namespace {
 const QString DateFormat = QStringLiteral("yyyy-MM-dd hh:mm");
 }
 
-ExprLineWidget::ExprLineWidget(TExpr& expr, const TExprs& exprs, const TProjectProperties& project, const TOptions& options,
-                               TSynVBScriptSyn& highlighter, HintRelay& hints, QWidget* parent)
+ExprLineWidget::ExprLineWidget(TExpr& expr, const TExprs& exprs, const TProjectProperties& project,
+                               const TOptions& options, TSynVBScriptSyn& highlighter, HintRelay& hints,
+                               QWidget* parent)
     : QWidget(parent)
     , expr_(expr)
     , exprs_(exprs)
@@ -43,21 +44,20 @@ ExprLineWidget::ExprLineWidget(TExpr& expr, const TExprs& exprs, const TProjectP
     exprField_->Edit()->setContextMenuPolicy(Qt::CustomContextMenu);
     resultField_->Edit()->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    connect(exprField_, &OneLineField::userEdited, this, [this](const QString& text) { expr_.SetExprText(text); });
+    connect(exprField_, &OneLineField::userEdited, this,
+            [this](const QString& text) { expr_.SetExprText(text); });
     connect(exprField_, &OneLineField::edited, this, &ExprLineWidget::edited);
     connect(exprField_, &OneLineField::enterPressed, this, &ExprLineWidget::enterPressed);
     // The result field may name the data board that receives a block result.
     connect(resultField_, &OneLineField::userEdited, this,
             [this](const QString& text) { expr_.cbResult.SetText(text); });
     connect(resultField_, &OneLineField::enterPressed, this, &ExprLineWidget::calculateRequested);
-    connect(exprField_->Edit(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) {
-                if (alive()) popup(BuildExprMenu(), exprField_->Edit()->mapToGlobal(p));
-            });
-    connect(resultField_->Edit(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) {
-                if (alive()) popup(BuildResultMenu(), resultField_->Edit()->mapToGlobal(p));
-            });
+    connect(exprField_->Edit(), &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        if (alive()) popup(BuildExprMenu(), exprField_->Edit()->mapToGlobal(p));
+    });
+    connect(resultField_->Edit(), &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        if (alive()) popup(BuildResultMenu(), resultField_->Edit()->mapToGlobal(p));
+    });
     ApplyOptions();
     layOut(false);
 }
@@ -131,13 +131,15 @@ QMenu* ExprLineWidget::BuildExprMenu() {
     QLineEdit* edit = exprField_->Edit();
     const bool selection = edit->hasSelectedText();
     auto* menu = new QMenu(this);
-    menu->addAction(QStringLiteral("Cut"), edit, &QLineEdit::cut)->setEnabled(selection && !edit->isReadOnly());
+    menu->addAction(QStringLiteral("Cut"), edit, &QLineEdit::cut)
+        ->setEnabled(selection && !edit->isReadOnly());
     menu->addAction(QStringLiteral("Copy"), edit, &QLineEdit::copy)->setEnabled(selection);
     menu->addAction(QStringLiteral("Paste"), edit, &QLineEdit::paste)
         ->setEnabled(!QApplication::clipboard()->text().isEmpty() && !edit->isReadOnly());
     menu->addSeparator();
     menu->addAction(QStringLiteral("-- Project properties --"))->setEnabled(false);
-    QAction* memo = menu->addAction(QStringLiteral("Memo"), this, [this] { emit memoRequested(project_.memo); });
+    QAction* memo =
+        menu->addAction(QStringLiteral("Memo"), this, [this] { emit memoRequested(project_.memo); });
     memo->setEnabled(!project_.memo.isEmpty());
     QAction* link = menu->addAction(QStringLiteral("Call Hyperlink"), this,
                                     [this] { emit hyperlinkRequested(project_.hyperlink); });

@@ -22,8 +22,9 @@ struct TProjectProperties;
 class ExprLineWidget : public QWidget {
     Q_OBJECT
 public:
-    ExprLineWidget(TExpr& expr, const TExprs& exprs, const TProjectProperties& project, const TOptions& options,
-                   TSynVBScriptSyn& highlighter, HintRelay& hints, QWidget* parent = nullptr);
+    ExprLineWidget(TExpr& expr, const TExprs& exprs, const TProjectProperties& project,
+                   const TOptions& options, TSynVBScriptSyn& highlighter, HintRelay& hints,
+                   QWidget* parent = nullptr);
 
     TExpr& Expr() const { return expr_; }
     void ShowModel();

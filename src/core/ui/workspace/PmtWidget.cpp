@@ -48,8 +48,8 @@ QString nameHintOf(const TPmt& pmt) {
 
 } // namespace
 
-PmtWidget::PmtWidget(TPmt& pmt, const TVars& vars, const TOptions& options, TSynVBScriptSyn& highlighter, HintRelay& hints,
-                     QWidget* parent)
+PmtWidget::PmtWidget(TPmt& pmt, const TVars& vars, const TOptions& options, TSynVBScriptSyn& highlighter,
+                     HintRelay& hints, QWidget* parent)
     : QFrame(parent)
     , pmt_(pmt)
     , vars_(vars)
@@ -91,18 +91,15 @@ PmtWidget::PmtWidget(TPmt& pmt, const TVars& vars, const TOptions& options, TSyn
     connect(value_, &OneLineField::userEdited, this, [this](const QString& text) { pmt_.SetValue(text); });
     connect(value_, &OneLineField::edited, this, &PmtWidget::edited);
     connect(value_, &OneLineField::enterPressed, this, &PmtWidget::calculateRequested);
-    connect(value_->Edit(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) {
-                if (alive()) popup(BuildValueMenu(), value_->Edit()->mapToGlobal(p));
-            });
-    connect(type_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) {
-                if (alive()) popup(BuildTypeMenu(), type_->mapToGlobal(p));
-            });
-    connect(result_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) {
-                if (alive()) popup(BuildResultMenu(), result_->mapToGlobal(p));
-            });
+    connect(value_->Edit(), &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        if (alive()) popup(BuildValueMenu(), value_->Edit()->mapToGlobal(p));
+    });
+    connect(type_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        if (alive()) popup(BuildTypeMenu(), type_->mapToGlobal(p));
+    });
+    connect(result_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        if (alive()) popup(BuildResultMenu(), result_->mapToGlobal(p));
+    });
 
     auto* deleteAction = new QAction(this);
     deleteAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
@@ -256,7 +253,8 @@ QMenu* PmtWidget::BuildValueMenu() {
         QAction* protect = menu->addAction(QStringLiteral("Protect"));
         protect->setCheckable(true);
         protect->setChecked(pmt_.Protected());
-        connect(protect, &QAction::triggered, this, [this] { change([this] { pmt_.SetProtect(!pmt_.Protected()); }); });
+        connect(protect, &QAction::triggered, this,
+                [this] { change([this] { pmt_.SetProtect(!pmt_.Protected()); }); });
         QAction* def = menu->addAction(QStringLiteral("Default Value"));
         def->setEnabled(pmt_.DefaultValueEnabled());
         def->setToolTip(pmt_.DefaultValueHint());

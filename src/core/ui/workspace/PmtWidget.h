@@ -21,8 +21,8 @@ class TVars;
 class PmtWidget : public QFrame {
     Q_OBJECT
 public:
-    PmtWidget(TPmt& pmt, const TVars& vars, const TOptions& options, TSynVBScriptSyn& highlighter, HintRelay& hints,
-              QWidget* parent = nullptr);
+    PmtWidget(TPmt& pmt, const TVars& vars, const TOptions& options, TSynVBScriptSyn& highlighter,
+              HintRelay& hints, QWidget* parent = nullptr);
 
     TPmt& Pmt() const { return pmt_; }
     // Shows the variable's current state.

@@ -56,7 +56,8 @@ void ScriptLexer::styleText(int start, int end) {
         int done = 0; // characters styled on this line
         if (colour) {
             for (const TSynToken& token : highlighter_.ScanLine(body)) {
-                if (token.Start > done) setStyling(int(body.mid(done, token.Start - done).toUtf8().size()), tkNull);
+                if (token.Start > done)
+                    setStyling(int(body.mid(done, token.Start - done).toUtf8().size()), tkNull);
                 setStyling(int(token.Text.toUtf8().size()), token.Kind);
                 done = token.Start + int(token.Text.size());
             }
@@ -103,8 +104,8 @@ void ProgramEditor::ShowModel() {
     const QString& model = exprs_.program.Text();
     if (text() != model) {
         setText(model);
-        const int caret = exprs_.program.Marked() ? int(model.indexOf(QChar(TTextField::Mark)))
-                                                   : exprs_.program.SelStart();
+        const int caret =
+            exprs_.program.Marked() ? int(model.indexOf(QChar(TTextField::Mark))) : exprs_.program.SelStart();
         SendScintilla(SCI_GOTOPOS, bytePos(caret));
     }
     if (paperColour() != paper_) ApplyOptions();

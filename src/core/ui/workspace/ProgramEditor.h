@@ -30,7 +30,8 @@ private:
 class ProgramEditor : public QsciScintilla {
     Q_OBJECT
 public:
-    ProgramEditor(TExprs& exprs, const TOptions& options, TSynVBScriptSyn& highlighter, QWidget* parent = nullptr);
+    ProgramEditor(TExprs& exprs, const TOptions& options, TSynVBScriptSyn& highlighter,
+                  QWidget* parent = nullptr);
 
     void ShowModel();
     void ApplyOptions();

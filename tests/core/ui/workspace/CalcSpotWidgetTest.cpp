@@ -1,12 +1,17 @@
 #include "core/ui/workspace/CalcSpotWidget.h"
 
+#include "TestHost.h"
 #include "core/app/CalculatorSession.h"
 #include "core/messages/Messages.h"
+#include "core/options/UsageCounters.h"
 #include "core/ui/workspace/ExprLineWidget.h"
+#include "core/ui/workspace/HintRelay.h"
 #include "core/ui/workspace/OneLineField.h"
 #include "core/ui/workspace/PmtWidget.h"
 #include "core/ui/workspace/ProgramEditor.h"
 #include "core/ui/workspace/VarGridWidget.h"
+#include "core/workspace/UnitsPort.h"
+#include "jscript/JScriptEngine.h"
 #include "platform/UiHooks.h"
 
 #include <QDir>
@@ -71,6 +76,57 @@ struct Calculator {
     void typeVariable(int i, const QString& name, const QString& value) {
         QTest::keyClicks(var(i)->NameField(), name);
         QTest::keyClicks(var(i)->ValueField()->Edit(), value);
+    }
+};
+
+// Lengths only: metres, kilometres, centimetres.
+class LengthUnits : public IUnitsPort {
+public:
+    const QMap<QString, double> metres{
+        {QStringLiteral("m"), 1}, {QStringLiteral("km"), 1000}, {QStringLiteral("cm"), 0.01}};
+    bool Enabled() const override { return true; }
+    QStringList CompatibleUnits(const QString& unit) const override {
+        return metres.contains(unit)
+                   ? QStringList{QStringLiteral("m"), QStringLiteral("km"), QStringLiteral("cm")}
+                   : QStringList();
+    }
+    std::optional<double> Convert(double value, const QString& from, const QString& to) override {
+        if (!metres.contains(from) || !metres.contains(to)) return std::nullopt;
+        return value * metres[from] / metres[to];
+    }
+};
+
+// One variable on screen over the workspace tests' host, without a calculator.
+struct LoneVariable {
+    LengthUnits units;
+    UsageCounters counters;
+    test::TestHost host{std::make_unique<JScriptEngine>()};
+    TOptions options{QString()};
+    TWorkspaceEnv env = makeEnv();
+    TVars vars{env};
+    TPmt& pmt;
+    TSynVBScriptSyn syn;
+    HintRelay hints;
+    PmtWidget widget;
+
+    explicit LoneVariable(const QString& value)
+        : pmt(*vars.AddVar(QStringLiteral("x"), value))
+        , widget(pmt, vars, options, syn, hints) {
+        widget.ShowModel();
+    }
+    TWorkspaceEnv makeEnv() {
+        TWorkspaceEnv e;
+        e.host = &host;
+        e.options = &options;
+        e.units = &units;
+        e.counters = &counters;
+        return e;
+    }
+    QStringList menuTexts(QMenu* menu) {
+        QStringList texts;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator()) texts << a->text();
+        return texts;
     }
 };
 
@@ -181,7 +237,7 @@ private Q_SLOTS:
         QTest::keyClick(edit, Qt::Key_Up);
         QCOMPARE(edit->text(), QStringLiteral("1+1"));
         QCOMPARE(c.resultEdit()->text(), QStringLiteral("2")); // the chosen entry counts as typed
-        QTest::keyClick(edit, Qt::Key_Up);                      // no older entry
+        QTest::keyClick(edit, Qt::Key_Up);                     // no older entry
         QCOMPARE(edit->text(), QStringLiteral("1+1"));
         QTest::keyClick(edit, Qt::Key_Down);
         QCOMPARE(edit->text(), QStringLiteral("2+2"));
@@ -412,6 +468,36 @@ private Q_SLOTS:
             if (a->text() == QStringLiteral("Memo")) a->trigger();
         QCOMPARE(memo.count(), 1);
         QCOMPARE(memo.first().first().toString(), QStringLiteral("notes"));
+    }
+
+    void unitsMenuConvertsTheUnitAtTheCursor() {
+        LoneVariable v(QStringLiteral("2 [m]"));
+        QLineEdit* value = v.widget.ValueField()->Edit();
+        value->setCursorPosition(4); // inside the brackets
+        std::unique_ptr<QMenu> menu(v.widget.BuildValueMenu());
+        QCOMPARE(value->selectedText(), QStringLiteral("m"));
+        const QStringList texts = v.menuTexts(menu.get());
+        QCOMPARE(texts.mid(0, 2), (QStringList{QStringLiteral("-> km"), QStringLiteral("-> cm")}));
+        QVERIFY(!texts.contains(QStringLiteral("-> m")));
+        QVERIFY(!texts.contains(QStringLiteral("Protect"))); // only without a selection
+        for (QAction* a : menu->actions())
+            if (a->text() == QStringLiteral("-> cm")) a->trigger();
+        QCOMPARE(v.pmt.cbValue.PlainText(), QStringLiteral("200 [cm]"));
+        v.widget.ShowModel();
+        QCOMPARE(value->text(), QStringLiteral("200 [cm]"));
+    }
+
+    void protectMakesTheFieldsReadOnly() {
+        LoneVariable v(QStringLiteral("3"));
+        std::unique_ptr<QMenu> menu(v.widget.BuildValueMenu());
+        for (QAction* a : menu->actions())
+            if (a->text() == QStringLiteral("Protect")) a->trigger();
+        QVERIFY(v.pmt.Protected());
+        v.widget.ShowModel();
+        QVERIFY(v.widget.NameField()->isReadOnly());
+        QVERIFY(v.widget.ValueField()->Edit()->isReadOnly());
+        QTest::keyClicks(v.widget.ValueField()->Edit(), QStringLiteral("4"));
+        QCOMPARE(v.pmt.cbValue.PlainText(), QStringLiteral("3"));
     }
 };
 
