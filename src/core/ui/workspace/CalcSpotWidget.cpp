@@ -105,8 +105,22 @@ void CalcSpotWidget::Refresh() {
     if (program) editor_->ShowModel();
     grid_->setVisible(spot_.CalcViewMode() != cvReduced);
     grid_->Sync();
+    orderTabs();
     setEnabled(!spot_.Locked());
     refreshing_ = false;
+}
+
+void CalcSpotWidget::orderTabs() {
+    QList<QWidget*> lines, vars;
+    for (int i = 0; i < spot_.Exprs.Count(); ++i)
+        if (ExprLineWidget* line = LineOf(i))
+            lines << line->ExprField()->Edit() << line->ResultField()->Edit();
+    for (int i = 0; i < spot_.Vars.Count(); ++i)
+        if (PmtWidget* var = grid_->WidgetOf(i)) vars << var->NameField() << var->ValueField()->Edit();
+    const QList<QWidget*> chain =
+        spot_.Exprs.ProgramView() ? vars + QList<QWidget*>{editor_} + lines : lines + vars;
+    for (int i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 void CalcSpotWidget::ApplyOptions() {

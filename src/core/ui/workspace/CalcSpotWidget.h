@@ -53,6 +53,8 @@ signals:
 
 private:
     void syncLines();
+    // Variables first in the Program view, expressions first otherwise.
+    void orderTabs();
     ExprLineWidget* lineFor(TExpr* expr);
     void userEdited();
     void focusChanged(QWidget* old, QWidget* now);

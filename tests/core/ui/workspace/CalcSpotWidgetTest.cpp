@@ -318,6 +318,23 @@ private Q_SLOTS:
         QVERIFY(!c.widget->Editor()->isVisible());
     }
 
+    void tabOrderPutsVariablesFirstInTheProgramView() {
+        Calculator c;
+        auto next = [](QWidget* w) {
+            do
+                w = w->nextInFocusChain();
+            while (!(w->focusPolicy() & Qt::TabFocus));
+            return w;
+        };
+        QCOMPARE(next(c.exprEdit()), c.resultEdit());
+        QCOMPARE(next(c.resultEdit()), c.var(0)->NameField());
+        c.spot().SetViewMode(cvProgram);
+        c.widget->Refresh();
+        const int last = c.spot().Vars.Count() - 1;
+        QCOMPARE(next(c.var(last)->ValueField()->Edit()), c.widget->Editor());
+        QCOMPARE(next(c.widget->Editor()), c.exprEdit());
+    }
+
     void reducedViewHidesTheVariables() {
         Calculator c;
         const int full = c.widget->NeededHeight();
