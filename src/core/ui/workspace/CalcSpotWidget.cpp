@@ -140,6 +140,16 @@ void CalcSpotWidget::ApplyOptions() {
 }
 
 void CalcSpotWidget::userEdited() {
+    // Non-empty variables move ahead of empty ones: the item being typed into
+    // may have a new index.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && isAncestorOf(focused)) {
+        const int index = itemIndexOf(focused);
+        if (index != NoItem && index != spot_.GetActive()) {
+            spot_.ActivateItem(index);
+            syncFocusedSelection(focused);
+        }
+    }
     Refresh();
     emit edited();
 }
@@ -214,6 +224,10 @@ void CalcSpotWidget::syncFocusedSelection(QWidget* focused) {
     for (QWidget* p = focused; p && p != this; p = p->parentWidget()) {
         if (auto* field = qobject_cast<OneLineField*>(p)) {
             field->SyncSelection();
+            return;
+        }
+        if (auto* var = qobject_cast<PmtWidget*>(p); var && var->NameField() == focused) {
+            var->SyncNameSelection();
             return;
         }
     }

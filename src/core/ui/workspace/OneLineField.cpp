@@ -82,7 +82,9 @@ bool OneLineField::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
         return keyPressed(static_cast<QKeyEvent*>(event));
     case QEvent::FocusOut:
-        if (hasModel()) model_->PushHistory();
+        // A menu popping up over the field does not take the focus away.
+        if (hasModel() && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            model_->PushHistory();
         break;
     default:
         break;

@@ -88,6 +88,8 @@ PmtWidget::PmtWidget(TPmt& pmt, const TVars& vars, const TOptions& options, TSyn
     result_->installEventFilter(this);
 
     connect(name_, &QLineEdit::textEdited, this, &PmtWidget::nameTyped);
+    connect(name_, &QLineEdit::cursorPositionChanged, this, &PmtWidget::SyncNameSelection);
+    connect(name_, &QLineEdit::selectionChanged, this, &PmtWidget::SyncNameSelection);
     connect(value_, &OneLineField::userEdited, this, [this](const QString& text) { pmt_.SetValue(text); });
     connect(value_, &OneLineField::edited, this, &PmtWidget::edited);
     connect(value_, &OneLineField::enterPressed, this, &PmtWidget::calculateRequested);
@@ -204,6 +206,15 @@ void PmtWidget::nameTyped(const QString& text) {
         pmt_.SetName(filtered);
         pmt_.eName.Select(cursor, 0);
     });
+}
+
+void PmtWidget::SyncNameSelection() {
+    // Calc_'s selection operations work on the name while it has the focus.
+    if (showing_ || !alive()) return;
+    if (name_->hasSelectedText())
+        pmt_.eName.Select(name_->selectionStart(), int(name_->selectedText().size()));
+    else
+        pmt_.eName.Select(name_->cursorPosition(), 0);
 }
 
 bool PmtWidget::eventFilter(QObject* watched, QEvent* event) {

@@ -41,6 +41,8 @@ public:
     QMenu* BuildResultMenu();
     // The window "Internal Variable Report".
     void ShowReport();
+    // The variable takes the name field's caret and selection.
+    void SyncNameSelection();
 
 signals:
     void edited();

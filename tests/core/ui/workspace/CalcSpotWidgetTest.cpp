@@ -296,6 +296,18 @@ private Q_SLOTS:
         QTRY_VERIFY(value->hasFocus());
         QCOMPARE(c.spot().GetActive(), 2);
         QCOMPARE(c.widget->FieldOf(2), value);
+        // In the name field Calc_'s selection works on the name.
+        QLineEdit* name = c.var(1)->NameField();
+        name->setFocus();
+        QTRY_VERIFY(name->hasFocus());
+        QTest::keyClicks(name, QStringLiteral("ab"));
+        QTest::keyClick(name, Qt::Key_Left);
+        QCOMPARE(c.spot().ActiveItem()->GetSelPos(), -2); // after one character
+        c.spot().SendString(QStringLiteral("x"));
+        c.widget->Refresh();
+        QCOMPARE(name->text(), QStringLiteral("axb"));
+        value->setFocus();
+        QTRY_VERIFY(value->hasFocus());
         c.outside->setFocus();
         QTRY_VERIFY(c.outside->hasFocus());
         QCOMPARE(value->text(), Mark);
