@@ -347,6 +347,42 @@ private Q_SLOTS:
         QCOMPARE(next(c.widget->Editor()), c.exprEdit());
     }
 
+    void programEditorShowsTheMarkAtItsCaret() {
+        Calculator c;
+        c.spot().SetViewMode(cvProgram);
+        c.widget->Refresh();
+        ProgramEditor* editor = c.widget->Editor();
+        editor->setFocus();
+        QTRY_VERIFY(editor->hasFocus());
+        QCOMPARE(c.spot().GetActive(), 0);
+        QTest::keyClicks(editor, QStringLiteral("x = 1"));
+        editor->setCursorPosition(0, 4);
+        c.outside->setFocus();
+        QTRY_VERIFY(c.outside->hasFocus());
+        QCOMPARE(editor->text(), QStringLiteral("x = ") + Mark + QStringLiteral("1"));
+        const int markedColor = c.options.markedColor;
+        const QColor marked(markedColor & 0xFF, (markedColor >> 8) & 0xFF, (markedColor >> 16) & 0xFF);
+        QCOMPARE(editor->lexer()->paper(tkNumber), marked);
+        c.spot().SendString(QStringLiteral("2*"));
+        c.widget->Refresh();
+        QCOMPARE(c.spot().Exprs.GetText(), QStringLiteral("x = 2*1"));
+        editor->setFocus();
+        QTRY_VERIFY(editor->hasFocus());
+        QCOMPARE(editor->text(), QStringLiteral("x = 2*1"));
+        QCOMPARE(editor->lexer()->paper(tkNumber), QColor(Qt::white));
+    }
+
+    void ctrlDClearsTheVariable() {
+        Calculator c;
+        c.typeVariable(0, QStringLiteral("k"), QStringLiteral("7"));
+        QLineEdit* value = c.var(0)->ValueField()->Edit();
+        value->setFocus();
+        QTRY_VERIFY(value->hasFocus());
+        QTest::keyClick(value, Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(c.spot().Vars.IndexOfVar(QStringLiteral("k")), -1);
+        QCOMPARE(value->text(), QString());
+    }
+
     void reducedViewHidesTheVariables() {
         Calculator c;
         const int full = c.widget->NeededHeight();
