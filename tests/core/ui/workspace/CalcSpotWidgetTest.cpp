@@ -130,11 +130,15 @@ struct LoneVariable {
     }
 };
 
-bool hasRedAt(const OneLineField& field, int pos) {
+bool hasColourAt(const OneLineField& field, int pos, const QColor& colour) {
     for (const QTextLayout::FormatRange& r : field.Formats())
-        if (pos >= r.start && pos < r.start + r.length && r.format.foreground().color() == QColor(Qt::red))
+        if (pos >= r.start && pos < r.start + r.length && r.format.foreground().color() == colour)
             return true;
     return false;
+}
+
+bool hasRedAt(const OneLineField& field, int pos) {
+    return hasColourAt(field, pos, QColor(Qt::red));
 }
 
 } // namespace
@@ -282,6 +286,7 @@ private Q_SLOTS:
         c.spot().ActiveItem()->SetSelText(QStringLiteral("2"));
         c.widget->Refresh();
         QCOMPARE(edit->text(), QStringLiteral("1+") + Mark + QStringLiteral("2"));
+        QVERIFY(hasColourAt(*c.line()->ExprField(), 3, QColor(255, 0, 255))); // the marked selection
         QCOMPARE(c.resultEdit()->text(), QStringLiteral("3"));
         edit->setFocus();
         QTRY_VERIFY(edit->hasFocus());
@@ -311,6 +316,9 @@ private Q_SLOTS:
         c.outside->setFocus();
         QTRY_VERIFY(c.outside->hasFocus());
         QCOMPARE(value->text(), Mark);
+        c.widget->FocusActiveItem();
+        QTRY_VERIFY(value->hasFocus());
+        QCOMPARE(value->text(), QString()); // unmarked: the focus came back
     }
 
     void programViewShowsTheEditorWithTheProgram() {
