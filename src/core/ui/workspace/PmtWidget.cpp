@@ -75,6 +75,8 @@ PmtWidget::PmtWidget(TPmt& pmt, const TVars& vars, const TOptions& options, TSyn
     result_->setAutoFillBackground(true);
     result_->setContextMenuPolicy(Qt::CustomContextMenu);
     type_->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The indicator hides without a required type: the name offers the type menu too.
+    name_->setContextMenuPolicy(Qt::CustomContextMenu);
     value_->Edit()->setContextMenuPolicy(Qt::CustomContextMenu);
     value_->Bind(&pmt_.cbValue);
     value_->SetAliveCheck([this] { return alive(); });
@@ -98,6 +100,9 @@ PmtWidget::PmtWidget(TPmt& pmt, const TVars& vars, const TOptions& options, TSyn
     });
     connect(type_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         if (alive()) popup(BuildTypeMenu(), type_->mapToGlobal(p));
+    });
+    connect(name_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        if (alive()) popup(BuildTypeMenu(), name_->mapToGlobal(p));
     });
     connect(result_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         if (alive()) popup(BuildResultMenu(), result_->mapToGlobal(p));
