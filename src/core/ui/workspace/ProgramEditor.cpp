@@ -72,6 +72,7 @@ ProgramEditor::ProgramEditor(TExprs& exprs, const TOptions& options, TSynVBScrip
     : QsciScintilla(parent)
     , exprs_(exprs)
     , options_(options)
+    , highlighter_(highlighter)
     , lexer_(new ScriptLexer(highlighter, this)) {
     setUtf8(true);
     setLexer(lexer_);
@@ -94,6 +95,7 @@ void ProgramEditor::ApplyOptions() {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSize(FieldFont(QString(), options_.exprsFontSize).pointSize());
     paper_ = paperColour();
+    redIdentifiers_ = highlighter_.RedIdentifiers();
     lexer_->ApplyStyles(font, paper_);
     setMarginsFont(font);
     recolor();
@@ -108,7 +110,8 @@ void ProgramEditor::ShowModel() {
             exprs_.program.Marked() ? int(model.indexOf(QChar(TTextField::Mark))) : exprs_.program.SelStart();
         SendScintilla(SCI_GOTOPOS, bytePos(caret));
     }
-    if (paperColour() != paper_) ApplyOptions();
+    // Marking changes the paper; the Program view makes identifiers black.
+    if (paperColour() != paper_ || highlighter_.RedIdentifiers() != redIdentifiers_) ApplyOptions();
     showing_ = false;
 }
 

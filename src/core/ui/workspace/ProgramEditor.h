@@ -53,8 +53,10 @@ private:
 
     TExprs& exprs_;
     const TOptions& options_;
+    TSynVBScriptSyn& highlighter_;
     ScriptLexer* lexer_;
     QColor paper_;
+    bool redIdentifiers_ = false; // as the styles were last applied
     bool showing_ = false;
 };
 

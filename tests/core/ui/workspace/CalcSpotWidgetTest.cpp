@@ -330,6 +330,8 @@ private Q_SLOTS:
         QVERIFY(c.widget->Editor()->isVisible());
         QCOMPARE(c.widget->Editor()->text(), QStringLiteral("a = 2\nb = a * 3"));
         QCOMPARE(c.widget->FieldOf(0), c.widget->Editor());
+        // Identifiers are black in the Program view.
+        QCOMPARE(c.widget->Editor()->lexer()->color(tkIdentifier), QColor(Qt::black));
         c.widget->Editor()->setCursorPosition(1, 9);
         QTest::keyClicks(c.widget->Editor(), QStringLiteral("+1"));
         QCOMPARE(c.spot().Exprs.GetText(), QStringLiteral("a = 2\nb = a * 3+1"));
