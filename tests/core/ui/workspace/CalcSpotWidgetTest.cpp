@@ -393,6 +393,24 @@ private Q_SLOTS:
         QCOMPARE(value->text(), QString());
     }
 
+    void parametricModeShowsThreeNamedLines() {
+        Calculator c;
+        c.spot().Exprs.SetExprMode(emParametric);
+        c.widget->Refresh();
+        QStringList names;
+        for (int i = 0; i < c.spot().Exprs.Count(); ++i) {
+            QVERIFY(c.line(i)->NameLabel()->isVisible());
+            names << c.line(i)->NameLabel()->text();
+        }
+        QCOMPARE(names, (QStringList{QStringLiteral("X_"), QStringLiteral("Y_"), QStringLiteral("Z_")}));
+        QTest::keyClicks(c.exprEdit(1), QStringLiteral("6/3"));
+        QCOMPARE(c.resultEdit(1)->text(), QStringLiteral("2"));
+        c.spot().Exprs.SetExprMode(emExplicit);
+        c.widget->Refresh();
+        QCOMPARE(c.line(1), nullptr);
+        QVERIFY(!c.line(0)->NameLabel()->isVisible());
+    }
+
     void reducedViewHidesTheVariables() {
         Calculator c;
         const int full = c.widget->NeededHeight();
