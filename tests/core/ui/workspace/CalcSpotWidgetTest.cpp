@@ -393,6 +393,18 @@ private Q_SLOTS:
         QCOMPARE(value->text(), QString());
     }
 
+    void focusedFieldsGiveTheirHints() {
+        Calculator c;
+        QSignalSpy hints(c.widget, &CalcSpotWidget::hintChanged);
+        c.var(0)->ValueField()->Edit()->setFocus();
+        QTRY_VERIFY(!hints.isEmpty());
+        QCOMPARE(hints.last().first().toString().trimmed(), QStringLiteral("Variable value/expression"));
+        c.exprEdit()->setFocus();
+        QTRY_COMPARE(hints.last().first().toString().trimmed(), QStringLiteral("Expression"));
+        c.var(0)->NameField()->setFocus();
+        QTRY_COMPARE(hints.last().first().toString().trimmed(), QStringLiteral("Variable name"));
+    }
+
     void parametricModeShowsThreeNamedLines() {
         Calculator c;
         c.spot().Exprs.SetExprMode(emParametric);
@@ -427,6 +439,11 @@ private Q_SLOTS:
         auto colour = [&](int i) { return c.var(i)->NameField()->palette().color(QPalette::Text); };
         QCOMPARE(colour(0), QColor(Qt::black));
         QCOMPARE(colour(1), QColor(Qt::red));
+        // A name that is no identifier turns the splitter orange.
+        QTest::keyClicks(c.var(1)->NameField(), QStringLiteral("_"));
+        QCOMPARE(c.spot().Vars.Var(1)->Name(), QStringLiteral("a_"));
+        QCOMPARE(c.var(1)->Splitter()->palette().color(QPalette::Window), QColor(255, 165, 0));
+        QVERIFY(c.var(0)->Splitter()->palette().color(QPalette::Window) != QColor(255, 165, 0));
         // Typing drops what cannot be in a name.
         QLineEdit* name = c.var(2)->NameField();
         QTest::keyClicks(name, QStringLiteral("1b-c"));
