@@ -1,6 +1,7 @@
 #include "core/ui/workspace/ExprLineWidget.h"
 
 #include "core/options/Options.h"
+#include "core/ui/workspace/FieldMenus.h"
 #include "core/ui/workspace/FieldStyle.h"
 #include "core/ui/workspace/HintRelay.h"
 #include "core/ui/workspace/OneLineField.h"
@@ -53,10 +54,10 @@ ExprLineWidget::ExprLineWidget(TExpr& expr, const TExprs& exprs, const TProjectP
             [this](const QString& text) { expr_.cbResult.SetText(text); });
     connect(resultField_, &OneLineField::enterPressed, this, &ExprLineWidget::calculateRequested);
     connect(exprField_->Edit(), &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        if (alive()) popup(BuildExprMenu(), exprField_->Edit()->mapToGlobal(p));
+        if (alive()) PopUp(BuildExprMenu(), exprField_->Edit()->mapToGlobal(p));
     });
     connect(resultField_->Edit(), &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        if (alive()) popup(BuildResultMenu(), resultField_->Edit()->mapToGlobal(p));
+        if (alive()) PopUp(BuildResultMenu(), resultField_->Edit()->mapToGlobal(p));
     });
     ApplyOptions();
     layOut(false);
@@ -122,20 +123,10 @@ void ExprLineWidget::enterPressed() {
         emit edited(); // the Program view emptied the result
 }
 
-void ExprLineWidget::popup(QMenu* menu, const QPoint& globalPos) {
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(globalPos);
-}
-
 QMenu* ExprLineWidget::BuildExprMenu() {
     QLineEdit* edit = exprField_->Edit();
-    const bool selection = edit->hasSelectedText();
     auto* menu = new QMenu(this);
-    menu->addAction(QStringLiteral("Cut"), edit, &QLineEdit::cut)
-        ->setEnabled(selection && !edit->isReadOnly());
-    menu->addAction(QStringLiteral("Copy"), edit, &QLineEdit::copy)->setEnabled(selection);
-    menu->addAction(QStringLiteral("Paste"), edit, &QLineEdit::paste)
-        ->setEnabled(!QApplication::clipboard()->text().isEmpty() && !edit->isReadOnly());
+    AddEditActions(menu, edit);
     menu->addSeparator();
     menu->addAction(QStringLiteral("-- Project properties --"))->setEnabled(false);
     QAction* memo =

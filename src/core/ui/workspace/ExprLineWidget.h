@@ -53,7 +53,6 @@ private:
     bool alive() const;
     void layOut(bool wide);
     void enterPressed();
-    void popup(QMenu* menu, const QPoint& globalPos);
 
     TExpr& expr_;
     const TExprs& exprs_;

@@ -2,6 +2,7 @@
 
 #include "core/options/Options.h"
 #include "core/text/TextHelpers.h"
+#include "core/ui/workspace/FieldMenus.h"
 #include "core/ui/workspace/FieldStyle.h"
 #include "core/ui/workspace/HintRelay.h"
 #include "core/ui/workspace/OneLineField.h"
@@ -59,6 +60,16 @@ PmtWidget::PmtWidget(TPmt& pmt, const TVars& vars, const TOptions& options, TSyn
     , splitter_(new QFrame(this))
     , value_(new OneLineField(highlighter, TKeyTarget::VariableValue, this))
     , result_(new QLabel(this)) {
+    value_->Bind(&pmt_.cbValue);
+    value_->SetAliveCheck([this] { return alive(); });
+    layOut();
+    watchHints(hints);
+    connectEdits();
+    connectMenus();
+    ApplyOptions();
+}
+
+void PmtWidget::layOut() {
     setFrameShape(QFrame::StyledPanel);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -73,47 +84,45 @@ PmtWidget::PmtWidget(TPmt& pmt, const TVars& vars, const TOptions& options, TSyn
     name_->setFrame(false);
     type_->setAutoFillBackground(true);
     result_->setAutoFillBackground(true);
-    result_->setContextMenuPolicy(Qt::CustomContextMenu);
-    type_->setContextMenuPolicy(Qt::CustomContextMenu);
-    // The indicator hides without a required type: the name offers the type menu too.
-    name_->setContextMenuPolicy(Qt::CustomContextMenu);
-    value_->Edit()->setContextMenuPolicy(Qt::CustomContextMenu);
-    value_->Bind(&pmt_.cbValue);
-    value_->SetAliveCheck([this] { return alive(); });
+}
 
+void PmtWidget::watchHints(HintRelay& hints) {
     hints.Watch(name_, nameHintOf(pmt_));
     hints.Watch(value_->Edit(), pmt_.cbValue.hint);
     hints.Watch(type_, QString());
     hints.Watch(result_, QStringLiteral("| Current variable value"));
+    // Double-clicks on the name and indicator, the wheel on the result panel.
     name_->installEventFilter(this);
     type_->installEventFilter(this);
     result_->installEventFilter(this);
+}
 
+void PmtWidget::connectEdits() {
     connect(name_, &QLineEdit::textEdited, this, &PmtWidget::nameTyped);
     connect(name_, &QLineEdit::cursorPositionChanged, this, &PmtWidget::SyncNameSelection);
     connect(name_, &QLineEdit::selectionChanged, this, &PmtWidget::SyncNameSelection);
     connect(value_, &OneLineField::userEdited, this, [this](const QString& text) { pmt_.SetValue(text); });
     connect(value_, &OneLineField::edited, this, &PmtWidget::edited);
     connect(value_, &OneLineField::enterPressed, this, &PmtWidget::calculateRequested);
-    connect(value_->Edit(), &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        if (alive()) popup(BuildValueMenu(), value_->Edit()->mapToGlobal(p));
-    });
-    connect(type_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        if (alive()) popup(BuildTypeMenu(), type_->mapToGlobal(p));
-    });
-    connect(name_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        if (alive()) popup(BuildTypeMenu(), name_->mapToGlobal(p));
-    });
-    connect(result_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        if (alive()) popup(BuildResultMenu(), result_->mapToGlobal(p));
-    });
-
     auto* deleteAction = new QAction(this);
     deleteAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     deleteAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(deleteAction, &QAction::triggered, this, &PmtWidget::deleteVariable);
     addAction(deleteAction);
-    ApplyOptions();
+}
+
+void PmtWidget::connectMenus() {
+    auto menuOn = [this](QWidget* w, QMenu* (PmtWidget::*build)()) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this, [this, w, build](const QPoint& p) {
+            if (alive()) PopUp((this->*build)(), w->mapToGlobal(p));
+        });
+    };
+    menuOn(value_->Edit(), &PmtWidget::BuildValueMenu);
+    menuOn(type_, &PmtWidget::BuildTypeMenu);
+    // The indicator hides without a required type: the name offers the type menu too.
+    menuOn(name_, &PmtWidget::BuildTypeMenu);
+    menuOn(result_, &PmtWidget::BuildResultMenu);
 }
 
 void PmtWidget::ApplyOptions() {
@@ -248,12 +257,6 @@ void PmtWidget::ShowReport() {
     window->show();
 }
 
-void PmtWidget::popup(QMenu* menu, const QPoint& globalPos) {
-    if (!menu) return;
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(globalPos);
-}
-
 QMenu* PmtWidget::BuildValueMenu() {
     QLineEdit* edit = value_->Edit();
     if (!edit->hasSelectedText()) {
@@ -283,7 +286,7 @@ QMenu* PmtWidget::BuildValueMenu() {
     // Its dialog comes with the units converter's window.
     menu->addAction(QStringLiteral("Units Converter"))->setEnabled(false);
     menu->addSeparator();
-    addEditItems(menu, hasSelection);
+    AddEditActions(menu, edit);
     menu->addSeparator();
     QAction* del = menu->addAction(QStringLiteral("Delete variable"));
     del->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
@@ -302,15 +305,6 @@ void PmtWidget::addUnitConversions(QMenu* menu) {
                 [this, selected, unit] { change([&] { pmt_.ConvertToUnit(selected, unit); }); });
     }
     if (!menu->isEmpty()) menu->addSeparator();
-}
-
-void PmtWidget::addEditItems(QMenu* menu, bool hasSelection) {
-    QLineEdit* edit = value_->Edit();
-    QAction* cut = menu->addAction(QStringLiteral("Cut"), edit, &QLineEdit::cut);
-    cut->setEnabled(hasSelection && !edit->isReadOnly());
-    menu->addAction(QStringLiteral("Copy"), edit, &QLineEdit::copy)->setEnabled(hasSelection);
-    QAction* paste = menu->addAction(QStringLiteral("Paste"), edit, &QLineEdit::paste);
-    paste->setEnabled(!QApplication::clipboard()->text().isEmpty() && !edit->isReadOnly());
 }
 
 QMenu* PmtWidget::BuildTypeMenu() {

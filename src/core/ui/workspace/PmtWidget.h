@@ -54,13 +54,15 @@ protected:
 private:
     // Whether the variable still exists (a widget may outlive it until the next refresh).
     bool alive() const;
+    void layOut();
+    void watchHints(HintRelay& hints);
+    void connectEdits();
+    void connectMenus();
     void nameTyped(const QString& text);
     void showName();
     void showType();
     void showResult();
-    void popup(QMenu* menu, const QPoint& globalPos);
     void addUnitConversions(QMenu* menu);
-    void addEditItems(QMenu* menu, bool hasSelection);
     void deleteVariable();
     // Runs a change of the variable and tells the workspace.
     template <class F> void change(F&& f);
