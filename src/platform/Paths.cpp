@@ -1,6 +1,7 @@
 #include "Paths.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -23,6 +24,7 @@ QString userDataRoot() {
     const QString root = withSlash(base + QStringLiteral("/korvax"));
     for (const char* f : kRootFolders)
         QDir().mkpath(root + QString::fromLatin1(f));
+    FillFromTemplate(InstalledTemplateDir(), root);
     return root;
 }
 
@@ -31,6 +33,29 @@ QString userDataRoot() {
 QString ProgramDir() {
     const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     return withSlash(QFileInfo(exe).absolutePath());
+}
+
+QString InstalledTemplateDir() {
+    return QDir::cleanPath(ProgramDir() + QStringLiteral("../share/korvax/template")) + QLatin1Char('/');
+}
+
+int FillFromTemplate(const QString& templateDir, const QString& root) {
+    const QDir source(templateDir);
+    if (!source.exists()) return 0;
+    int copied = 0;
+    QDirIterator it(templateDir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = withSlash(root) + source.relativeFilePath(file);
+        if (QFileInfo::exists(target)) continue;
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (QFile::copy(file, target)) {
+            // Installed files are read-only; the user's copies are theirs to edit.
+            QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
+            ++copied;
+        }
+    }
+    return copied;
 }
 
 QString RootDir() {

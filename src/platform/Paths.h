@@ -8,7 +8,7 @@ namespace kx {
 // environment variable KORVAX_ROOT; the parent of the program's folder when
 // that folder is named "Bin" (the build tree and portable installs); else
 // $XDG_DATA_HOME/korvax (~/.local/share/korvax), whose folders are created
-// when missing.
+// when missing and filled from the installed template.
 QString RootDir();
 
 // The program's own folder under the root.
@@ -32,6 +32,13 @@ QString RootPath(const char* folderName);
 
 // The folder of the running program, ending with "/".
 QString ProgramDir();
+
+// Where an installed program keeps the root's template: <prefix>/share/korvax/template/
+// beside <prefix>/bin/.
+QString InstalledTemplateDir();
+// Copies the files of `templateDir` that `root` lacks (a user's edited files
+// stay as they are); returns how many were copied.
+int FillFromTemplate(const QString& templateDir, const QString& root);
 
 // Kinds of board files by extension (case-insensitive): ".wsc" and ".fbd"
 // give 1 (function board), ".dbd", ".dat", ".prn" and ".txt" 2 (data board),

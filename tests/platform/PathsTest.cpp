@@ -45,3 +45,27 @@ TEST(Paths, AProgramInABinFolderFindsItsRootAboveIt) {
     EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(),
               QDir(dir.filePath(QStringLiteral("inst"))).canonicalPath() + QLatin1Char('/'));
 }
+
+TEST(Paths, AUsersRootIsFilledFromTheTemplateWithoutOverwriting) {
+    QTemporaryDir dir;
+    const QString templ = dir.filePath(QStringLiteral("template/"));
+    const QString root = dir.filePath(QStringLiteral("root/"));
+    ASSERT_TRUE(QDir().mkpath(templ + QStringLiteral("Bin")));
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("Bin")));
+    auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(templ + QStringLiteral("Bin/ErrorMsg.txt"), "catalogue");
+    write(templ + QStringLiteral("Bin/Korvax.ini"), "shipped");
+    write(root + QStringLiteral("Bin/Korvax.ini"), "the user's own");
+
+    EXPECT_EQ(FillFromTemplate(templ, root), 1);
+    QFile kept(root + QStringLiteral("Bin/Korvax.ini"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("the user's own"));
+    EXPECT_TRUE(QFileInfo(root + QStringLiteral("Bin/ErrorMsg.txt")).isWritable());
+    EXPECT_EQ(FillFromTemplate(templ, root), 0);
+    EXPECT_EQ(FillFromTemplate(dir.filePath(QStringLiteral("missing")), root), 0);
+}

@@ -2,6 +2,7 @@
 
 #include "core/system/Desktop.h"
 #include "core/ui/MessageWindow.h"
+#include "units/UnitsConverter.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -47,9 +48,15 @@ TKorvaxProgram::TKorvaxProgram(const QString& root, bool traceLog)
     , messages_(ui_, root + QStringLiteral("Bin/"), &extOptions_.counters())
     , installed_(messages_)
     , options_(root + QStringLiteral("Bin/Korvax.ini"), screenDpi())
+    , units_(std::make_unique<TUnitsConverter>())
+    , unitsPort_(std::make_unique<TUnitsPortAdapter>(*units_))
     , session_(root, loaded(options_), &extOptions_, ui_)
     , window_(session_, options_, extOptions_, ui_, root) {
     runTime_.start();
+    // Without its units file the converter stays disabled and says so when asked.
+    units_->Load(root + QStringLiteral("Bin/DimUnits.tre"));
+    session_.SetUnitsPort(unitsPort_.get());
+    TraceLog(QStringLiteral("UnitConv create"));
     ui_.setWindow(&window_);
     ui_.setMessageWindow(&window_.messageWindow());
     TraceLog(QStringLiteral("CalcSpot init"));

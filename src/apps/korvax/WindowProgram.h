@@ -4,12 +4,14 @@
 // needs them, and the options files written back at the end.
 
 #include "core/app/CalculatorSession.h"
+#include "core/app/UnitsPortAdapter.h"
 #include "core/messages/Messages.h"
 #include "core/options/Options.h"
 #include "core/ui/MainWindow.h"
 #include "core/ui/QtUiHooks.h"
 
 #include <QElapsedTimer>
+#include <memory>
 
 namespace kx {
 
@@ -50,6 +52,8 @@ private:
     MessageCenter messages_;
     Installed installed_;
     TOptions options_;
+    std::unique_ptr<TUnitsConverter> units_;
+    std::unique_ptr<TUnitsPortAdapter> unitsPort_;
     TCalculatorSession session_;
     TfrmKorvax window_;
     bool extSaved_ = false;

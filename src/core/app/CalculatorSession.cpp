@@ -18,6 +18,7 @@ TCalculatorSession::TCalculatorSession(QString root, TOptions& options, TExtOpti
     manager_.InitHost();
     env_.host = &port_;
     env_.options = &options_;
+    if (extOptions) env_.counters = &extOptions->counters();
     spot_ = std::make_unique<TCalcSpot>(env_);
     spot_->Init();
     project_ = std::make_unique<TProjectFile>(*spot_, env_, root_, extOptions);

@@ -31,6 +31,9 @@ public:
     // Opened on first use.
     TUndoLog& undoLog();
 
+    // The units converter the variables' units menu uses (null: none).
+    void SetUnitsPort(IUnitsPort* port) { env_.units = port; }
+
     // 1 VBScript, 2 JScript.
     void SetLanguage(int code);
     void SetDegrees(bool on);

@@ -231,6 +231,8 @@ const IntKey<TExtOptions> kExtInts[] = {
     {View, "XPosition", &TExtOptions::xPosition, 100},
     {View, "YPosition", &TExtOptions::yPosition, 100},
     {View, "Height", &TExtOptions::height, 550},
+    // Our own key: the desktop expects a window to come back as wide as it was left.
+    {View, "Width", &TExtOptions::width, 900},
     {View, "GrpPiles", &TExtOptions::grpPiles, 2},
     {View, "VarPiles", &TExtOptions::varPiles, 0},
     {ReportView, "MemoInfoTabs", &TExtOptions::memoInfoTabs, 0},

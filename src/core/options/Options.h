@@ -94,7 +94,7 @@ public:
     bool degreeMode;
     int equationsNumber;
     // [View]
-    int xPosition, yPosition, height;
+    int xPosition, yPosition, height, width;
     bool maximized;
     int grpPiles;
     bool speedbar, statusLine;

@@ -71,6 +71,11 @@ TfrmKorvax::TfrmKorvax(TCalculatorSession& session, TOptions& options, TExtOptio
     connect(workspace_, &CalcSpotWidget::edited, this, &TfrmKorvax::refreshCaption);
     connect(workspace_, &CalcSpotWidget::hintChanged, this,
             [this](const QString& hint) { panels_[0]->setText(hint); });
+    connect(workspace_, &CalcSpotWidget::memoRequested, this,
+            [this](const QString& memo) { messages_->TempMessage(memo, 0); });
+    connect(workspace_, &CalcSpotWidget::hyperlinkRequested, this, [this](const QString& address) {
+        OpenWebPage(address, QString(), ui_, &extOptions_.counters());
+    });
     spot.onFileNameChanged = [this] {
         refreshCaption();
         commands_.ProjectNameChanged();
@@ -521,7 +526,7 @@ void TfrmKorvax::ApplyOptions(bool atStart) {
     tray_->SetActive(options_.minimizedOn);
     workspace_->ApplyOptions();
     if (atStart) {
-        resize(std::max(width(), 900), std::max(extOptions_.height, 400));
+        resize(std::max(extOptions_.width, 600), std::max(extOptions_.height, 400));
         state_.SetView(TMainState::ViewOfName(extOptions_.exprMode));
         state_.SetCalcMode(TMainState::CalcModeOfName(extOptions_.calcMode));
         state_.SetDegrees(extOptions_.degreeMode);
@@ -552,6 +557,7 @@ void TfrmKorvax::SaveWindowState() {
     extOptions_.xPosition = x();
     extOptions_.yPosition = y();
     extOptions_.maximized = isMaximized();
+    if (!isMaximized() && state_.view() != TMainState::vReduced) extOptions_.width = width();
     if (state_.view() == TMainState::vProgram) extOptions_.height = height();
     extOptions_.exprMode = TMainState::ViewName(state_.view());
     extOptions_.degreeMode = state_.degrees();

@@ -141,7 +141,10 @@ private Q_SLOTS:
         trigger("Modes/Automatic");
         QCOMPARE(result(), QStringLiteral("32"));
 
+        window->showNormal();
+        window->resize(777, 500);
         window->SaveWindowState();
+        QCOMPARE(extOptions->width, 777);
         QCOMPARE(extOptions->graphMode, QStringLiteral("Explicit"));
         QVERIFY(extOptions->degreeMode);
         QCOMPARE(extOptions->calcMode, QStringLiteral("Automatic"));
