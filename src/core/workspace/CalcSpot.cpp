@@ -329,12 +329,18 @@ ICalcItem* TCalcSpot::ActiveItem() {
 }
 
 void TCalcSpot::ActivateItem(int idx) {
+    ICalcItem* previous = ItemAt(active_);
     active_ = normalized(idx);
     ICalcItem* item = ItemAt(active_);
     if (!item) return;
     if (active_ < 0) Exprs.focused = -active_ - 1;
+    // While the focus is outside, the mark goes with the active item: a
+    // second pilcrow left behind would take the next inserted text.
+    const bool moveMark = previous && previous != item && previous->GetMarked();
+    if (moveMark) previous->SetMarked(false);
     // The caret goes to the end of a field, to the start of the program.
     if (!item->GetMarked()) item->SetSelPos(active_ == 0 ? 1 : int(item->GetText().size()) + 1);
+    if (moveMark) item->SetMarked(true);
 }
 
 void TCalcSpot::FrameExit() {

@@ -53,4 +53,8 @@ std::optional<TKeyInsertion> UnitSignInsertion(int digit, bool marked, const QSt
     }
 }
 
+bool StepsOverClosingBracket(QChar typed, bool marked, const QString& textAfterCaret) {
+    return !marked && typed == QLatin1Char(']') && textAfterCaret.startsWith(QLatin1Char(']'));
+}
+
 } // namespace kx

@@ -30,4 +30,8 @@ std::optional<TKeyInsertion> BracketInsertion(TKeyTarget target, bool marked, co
 // text before the caret holds a "[". Nothing otherwise.
 std::optional<TKeyInsertion> UnitSignInsertion(int digit, bool marked, const QString& textBeforeCaret);
 
+// "]" typed right before a "]" (the one "[" put there) moves over it
+// instead of writing a second one, so typing «5 [m]» in full gives «5 [m]».
+bool StepsOverClosingBracket(QChar typed, bool marked, const QString& textAfterCaret);
+
 } // namespace kx

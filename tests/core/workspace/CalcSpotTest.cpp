@@ -301,6 +301,21 @@ TEST_F(CalcSpotTest, ActiveItemIndexAndSendString) {
     EXPECT_EQ(spot->ItemAt(0), &spot->Exprs);
 }
 
+TEST_F(CalcSpotTest, TheMarkMovesWithTheActiveItemWhileTheFocusIsOutside) {
+    spot->SetCalcModeAll(0);
+    spot->SetCalcField(1, QStringLiteral("a = 2"));
+    spot->ActivateItem(-1);
+    spot->FrameExit();
+    ASSERT_TRUE(line(0).GetMarked());
+    spot->ActivateItem(1); // a script's Calc_.SetActive(1)
+    EXPECT_FALSE(line(0).GetMarked());
+    EXPECT_EQ(line(0).cbExpr.Text().count(QChar(TTextField::Mark)), 0);
+    ASSERT_TRUE(spot->ActiveItem()->GetMarked());
+    spot->SendString(QStringLiteral("+1"));
+    EXPECT_EQ(spot->GetCalcExpr(1), QStringLiteral("2+1"));
+    EXPECT_EQ(line(0).GetText(), QString());
+}
+
 TEST_F(CalcSpotTest, ReducedViewClearsVariables) {
     spot->SetCalcField(1, QStringLiteral("a = 2"));
     spot->Exprs.SetExprMode(emParametric);

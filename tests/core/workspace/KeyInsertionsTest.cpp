@@ -49,6 +49,16 @@ TEST(KeyInsertionsTest, ValueFiveGetsUnitsBracketsWithTheCaretBetweenThem) {
     EXPECT_EQ(text.left(caret), QStringLiteral("5 ["));
 }
 
+TEST(KeyInsertionsTest, AClosingBracketIsSteppedOverNotDoubled) {
+    const QChar close = QLatin1Char(']');
+    EXPECT_TRUE(StepsOverClosingBracket(close, false, QStringLiteral("]")));
+    EXPECT_TRUE(StepsOverClosingBracket(close, false, QStringLiteral("] + 1")));
+    EXPECT_FALSE(StepsOverClosingBracket(close, false, QString()));
+    EXPECT_FALSE(StepsOverClosingBracket(close, false, QStringLiteral(" ]")));
+    EXPECT_FALSE(StepsOverClosingBracket(close, true, QStringLiteral("]")));
+    EXPECT_FALSE(StepsOverClosingBracket(QLatin1Char(')'), false, QStringLiteral(")")));
+}
+
 TEST(KeyInsertionsTest, UnitSignsOnlyInsideUnitsOfAnUnmarkedItem) {
     struct Case {
         int digit;

@@ -112,6 +112,15 @@ bool OneLineField::keyPressed(QKeyEvent* key) {
     case Qt::Key_0:
         if (ctrl) insertion = UnitSignInsertion(key->key() - Qt::Key_0, model_->Marked(), before);
         break;
+    case Qt::Key_BracketRight:
+        if (!ctrl && StepsOverClosingBracket(QLatin1Char(']'), model_->Marked(),
+                                             edit_->text().mid(edit_->cursorPosition())) &&
+            !edit_->hasSelectedText()) {
+            edit_->setCursorPosition(edit_->cursorPosition() + 1);
+            model_->LeaveHistory();
+            return true;
+        }
+        break;
     case Qt::Key_BracketLeft:
         if (!ctrl)
             insertion = BracketInsertion(target_, model_->Marked(), before,

@@ -258,6 +258,10 @@ private Q_SLOTS:
         QTest::keyClicks(value, QStringLiteral("m"));
         QTest::keyClick(value, Qt::Key_2, Qt::ControlModifier);
         QCOMPARE(value->text(), QStringLiteral("5 [m\u00B2]"));
+        // Typing the closing bracket as well moves over the one already there.
+        QTest::keyClicks(value, QStringLiteral("]"));
+        QCOMPARE(value->text(), QStringLiteral("5 [m\u00B2]"));
+        QCOMPARE(value->cursorPosition(), int(value->text().size()));
         const TPmt& x = *c.spot().Vars.Var(0);
         QCOMPARE(x.Status(), vsValue);
         QCOMPARE(x.Units(), QStringLiteral("m\u00B2"));
