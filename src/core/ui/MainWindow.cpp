@@ -103,6 +103,8 @@ TfrmKorvax::TfrmKorvax(TCalculatorSession& session, TOptions& options, TExtOptio
     }
     buildMenus();
     buildToolbar();
+    // A double click on the toolbar brings every field up to date.
+    toolBar_->installEventFilter(this);
     qApp->installEventFilter(this);
     refreshCaption();
     refreshStatus();
@@ -143,6 +145,28 @@ void TfrmKorvax::buildMenus() {
     buildRunMenu();
     buildModesMenu();
     buildHelpMenu();
+    if (DiagnosticsMode()) buildServiceMenu();
+}
+
+void TfrmKorvax::buildServiceMenu() {
+    QMenu* service = menuBar()->addMenu(QStringLiteral("&Service"));
+    TCalcSpot& spot = session_.workspace();
+    auto step = [this](std::function<void()> what) {
+        return [this, what = std::move(what)] {
+            what();
+            refreshWorkspace();
+        };
+    };
+    addCommand(service, QStringLiteral("Vars Parse"), {}, step([&spot] { spot.Vars.ParseVars(); }));
+    addCommand(service, QStringLiteral("Vars Eval"), {}, step([&spot] { spot.Vars.CalcVars(true); }));
+    addCommand(service, QStringLiteral("Exprs Parse"), {}, step([&spot] { spot.UpdateContent(); }));
+    addCommand(service, QStringLiteral("Exprs Eval"), {}, step([&spot] { spot.Exprs.CalcExprs(true); }));
+    addCommand(service, QStringLiteral("Calc Parse"), {}, step([&spot] { spot.Parse(); }));
+    addCommand(service, QStringLiteral("Calc Eval"), {}, step([&spot] { spot.Evaluate(); }));
+    addCommand(service, QStringLiteral("Boards Update"), {}, step([this] { session_.manager().Reload(); }));
+    QAction* trace = addCommand(service, QStringLiteral("Full Trace"), {}, [] {});
+    trace->setCheckable(true);
+    connect(trace, &QAction::toggled, this, [this](bool on) { session_.manager().SetFullTrace(on); });
 }
 
 void TfrmKorvax::buildFileMenu() {
@@ -622,6 +646,11 @@ void TfrmKorvax::dropEvent(QDropEvent* event) {
 }
 
 bool TfrmKorvax::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == toolBar_ && event->type() == QEvent::MouseButtonDblClick) {
+        session_.workspace().UpdateContent();
+        refreshWorkspace();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Control && !state_.suspended() &&

@@ -90,6 +90,7 @@ private:
     void buildRunMenu();
     void buildModesMenu();
     void buildHelpMenu();
+    void buildServiceMenu();
     void buildToolbar();
     QAction* addCommand(QMenu* menu, const QString& caption, const QKeySequence& shortcut = {},
                         std::function<void()> handler = {});

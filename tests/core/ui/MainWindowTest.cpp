@@ -165,6 +165,18 @@ private Q_SLOTS:
         QCOMPARE(result(), QStringLiteral("12"));
     }
 
+    void typingInAutomaticModeNeverOpensAMessage() {
+        start();
+        // Every prefix of what a user types, errors included, goes by without a dialog.
+        const QString typed = QStringLiteral("(1/0 + Sqr(-1) + nosuch(2");
+        for (int n = 1; n <= typed.size(); ++n)
+            spot().SetCalcField(-1, typed.left(n));
+        spot().SetCalcField(1, QStringLiteral("k = 1/"));
+        QCOMPARE(ui.texts(QStringLiteral("message")), QStringList());
+        QCOMPARE(ui.texts(QStringLiteral("question")), QStringList());
+        QCOMPARE(result(), QStringLiteral("?"));
+    }
+
     void holdingCtrlSuspendsCalculationUntilReleased() {
         start();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
