@@ -183,7 +183,9 @@ void TMainCommands::ProjectNameChanged() {
 QString TMainCommands::StartupProject(const QString& commandLineFile) const {
     if (commandLineFile.endsWith(QLatin1String(".kxp"), Qt::CaseInsensitive))
         return QFileInfo(commandLineFile).absoluteFilePath();
-    if (options_.retrieveLastProject) return extOptions_.theLastProject;
+    // A last project that is gone (or a first start) falls back to the start-up project.
+    if (options_.retrieveLastProject && QFileInfo(extOptions_.theLastProject).isFile())
+        return extOptions_.theLastProject;
     return root_ + QStringLiteral("Projects/Startup.kxp");
 }
 

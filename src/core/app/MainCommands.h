@@ -47,7 +47,8 @@ public:
     // "Korvax " + version, with the project's name unless it has none or is the autosave project.
     QString Caption() const;
     // The project the first activation opens: the command line's ".kxp", else
-    // the last project or the start-up project, as the options say.
+    // the last project (when the options say so and it still exists), else
+    // the start-up project.
     QString StartupProject(const QString& commandLineFile) const;
     // The first activation's project: opened when it exists; a workspace
     // that already holds something keeps it under a new name.

@@ -171,6 +171,9 @@ TEST_F(MainCommandsTest, StartupProjectFollowsTheCommandLineAndOptions) {
     EXPECT_EQ(commands.StartupProject(root + QStringLiteral("a.brd")), root + QStringLiteral("Projects/Startup.kxp"));
     options.retrieveLastProject = true;
     extOptions.theLastProject = root + QStringLiteral("Projects/Last.kxp");
+    // A last project that was deleted meanwhile gives way to the start-up project.
+    EXPECT_EQ(commands.StartupProject(QString()), root + QStringLiteral("Projects/Startup.kxp"));
+    ASSERT_TRUE(SaveTextFile(QStringLiteral("<Korvax_report/>"), extOptions.theLastProject));
     EXPECT_EQ(commands.StartupProject(QString()), extOptions.theLastProject);
 }
 
