@@ -2,6 +2,7 @@
 // to the running one.
 #include "CommandLine.h"
 #include "CommandLineCalc.h"
+#include "TerminationRequests.h"
 #include "WindowProgram.h"
 #include "core/app/SingleInstance.h"
 #include "platform/Paths.h"
@@ -54,6 +55,12 @@ int main(int argc, char** argv) {
     TKorvaxProgram program(RootDir(), line.traceLog);
     QObject::connect(&instance, &SingleInstance::activationRequested, &program.window(),
                      [&program](const QString& request) { program.window().ActivationRequested(request); });
+    TerminationRequests termination;
+    QObject::connect(&termination, &TerminationRequests::requested, &program.window(), [&program] {
+        // Closing as by Exit saves what the options say; the loop then ends.
+        program.window().close();
+        QApplication::quit();
+    });
     program.Show(file);
     const int result = app.exec();
     program.SaveExtOptions();
