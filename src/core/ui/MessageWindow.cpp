@@ -27,6 +27,7 @@ TTempMsg::TTempMsg(QString tipsFile, QWidget* parent)
     nextTip_ = new QPushButton(QStringLiteral("Next Tip"));
     connect(nextTip_, &QPushButton::clicked, this, &TTempMsg::nextTip);
     ok_ = new QPushButton(QStringLiteral("OK"));
+    ok_->setObjectName(QStringLiteral("ok"));
     ok_->setDefault(true);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     timer_ = new QTimer(this);
@@ -65,6 +66,7 @@ void TTempMsg::TempMessage(const QString& text, int milliseconds) {
     }
     setTipMode(false);
     timer_->stop();
+    progress_ = false;
     if (milliseconds > 0) {
         setWindowTitle(QStringLiteral("  Korvax Message"));
         text_->setText(text);
@@ -83,10 +85,16 @@ void TTempMsg::TempMessage(const QString& text, int milliseconds) {
 
 void TTempMsg::SetTempText(const QString& text) {
     text_->setText(text);
-    if (text.isEmpty() && !ok_->isVisible())
-        hide();
-    else if (!text.isEmpty() && !isVisible())
+    if (text.isEmpty()) {
+        if (progress_) hide();
+        progress_ = false;
+    } else if (!isVisible()) {
+        // A progress text alone: nothing to confirm.
+        progress_ = true;
+        setTipMode(false);
+        ok_->setVisible(false);
         show();
+    }
 }
 
 void TTempMsg::ShowTip(bool showAtStart) {
@@ -94,6 +102,7 @@ void TTempMsg::ShowTip(bool showAtStart) {
         tips_.Load(tipsFile_);
         tipsLoaded_ = true;
     }
+    progress_ = false;
     setWindowTitle(QStringLiteral(" Tip of the Day"));
     showAtStart_->setChecked(showAtStart);
     setTipMode(true);

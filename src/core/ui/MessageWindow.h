@@ -40,6 +40,8 @@ private:
     QString tipsFile_;
     TTips tips_;
     bool tipsLoaded_ = false;
+    // Shown by SetTempText alone: an empty text takes it away again.
+    bool progress_ = false;
     QRandomGenerator random_;
     QLabel* text_;
     QLabel* link_;

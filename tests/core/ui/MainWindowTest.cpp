@@ -4,6 +4,7 @@
 #include "core/messages/Messages.h"
 #include "core/options/Options.h"
 #include "core/system/Files.h"
+#include "core/ui/MessageWindow.h"
 #include "core/ui/OptionsDialog.h"
 #include "core/ui/workspace/CalcSpotWidget.h"
 #include "platform/UiHooks.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QDir>
 #include <QMimeData>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -275,6 +277,20 @@ private Q_SLOTS:
         QCOMPARE(dialogs.asked, QStringList{QStringLiteral("Kept")});
         QVERIFY(LoadTextFile(file).contains(QStringLiteral("6+6")));
         QVERIFY(!window->Started());
+    }
+
+    void aProgressTextComesAndGoesWithoutAnOkButton() {
+        TTempMsg& box = window->messageWindow();
+        box.SetTempText(QStringLiteral("Loading project \"Startup\""));
+        QVERIFY(box.isVisible());
+        QVERIFY(!box.findChild<QPushButton*>(QStringLiteral("ok"))->isVisible());
+        box.SetTempText(QString());
+        QVERIFY(!box.isVisible());
+        // A message of its own stays when a progress text ends.
+        box.TempMessage(QStringLiteral("Read me"), 60000);
+        box.SetTempText(QString());
+        QVERIFY(box.isVisible());
+        box.hide();
     }
 
     void optionsOpenOnTheGeneralPage() {
