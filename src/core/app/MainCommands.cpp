@@ -122,6 +122,9 @@ bool TMainCommands::OpenFile(const QString& fileName, bool mustExist) {
     extOptions_.projectDir = info.absolutePath() + QLatin1Char('/');
     // The open project is not a "recent" one; closing it lists it again.
     extOptions_.openProjectLog.removeAll(info.absoluteFilePath());
+    // In Automatic mode what is on screen is always calculated.
+    if (state_.calcMode() == TMainState::cmAutomatic && !spot.IsEmpty())
+        reported([&spot] { return spot.Evaluate(); });
     return true;
 }
 
@@ -204,6 +207,7 @@ void TMainCommands::OpenStartupProject(const QString& commandLineFile) {
         session_.manager().Reload();
         return true;
     });
+    // After the reload: boards the project uses are known only now.
     if (state_.calcMode() == TMainState::cmAutomatic && !spot.IsEmpty()) Calculate();
 }
 

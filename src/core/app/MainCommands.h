@@ -31,8 +31,8 @@ public:
     // Empties the active item's text; it stays active.
     void DeleteActive();
 
-    // Opens a project. A missing file does nothing unless `mustExist` is
-    // false: then an empty project starts under that name.
+    // Opens a project (calculated in Automatic mode). A missing file does
+    // nothing unless `mustExist` is false: then an empty project starts under that name.
     bool OpenFile(const QString& fileName, bool mustExist = true);
     // The name New Project proposes, and the file it starts for a name.
     QString ProposedProjectName() const;

@@ -130,6 +130,7 @@ TEST_F(MainCommandsTest, ProjectsSaveOpenAndNameTheCaption) {
 
     ASSERT_TRUE(commands.OpenFile(file));
     EXPECT_EQ(spot().Exprs.Expr(0)->GetText(), QStringLiteral("6*7"));
+    EXPECT_EQ(result(), QStringLiteral("42")); // Automatic mode calculates what it opens
     EXPECT_FALSE(extOptions.openProjectLog.contains(file));
 }
 

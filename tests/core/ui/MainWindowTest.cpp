@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
@@ -254,6 +255,26 @@ private Q_SLOTS:
         window->ActivationRequested(QString());
         QCOMPARE(spot().project.fileName, asked);
         QCOMPARE(window->windowTitle(), QStringLiteral("Korvax 4.2 (Asked)"));
+    }
+
+    void reopenProjectListsTheRecentProjects() {
+        start();
+        const QString file = saveProject(QStringLiteral("Recent"), QStringLiteral("8*8"));
+        QVERIFY(session->projectFile().OpenXML(root + QStringLiteral("Projects/Other.kxp")));
+        QVERIFY(extOptions->openProjectLog.contains(file)); // closing listed it
+        QMenu* reopen = nullptr;
+        for (QMenu* menu : window->findChildren<QMenu*>())
+            if (menu->title() == QLatin1String("Reopen Project")) reopen = menu;
+        QVERIFY(reopen);
+        emit reopen->aboutToShow();
+        QAction* entry = nullptr;
+        for (QAction* a : reopen->actions())
+            if (a->text() == QLatin1String("<ProjectDir>/Recent.kxp")) entry = a;
+        QVERIFY2(entry, qPrintable(reopen->actions().constFirst()->text()));
+        entry->trigger();
+        QCOMPARE(spot().project.fileName, file);
+        QCOMPARE(result(), QStringLiteral("64"));
+        QVERIFY(!extOptions->openProjectLog.contains(file));
     }
 
     void undoTakesTheWorkspaceBack() {
