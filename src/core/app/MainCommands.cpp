@@ -68,7 +68,9 @@ bool TMainCommands::Undo() {
             text = log.PopRecord();
         } while (!text.isEmpty() && IsSameProject(text, current));
         if (text.isEmpty()) throw EM(QStringLiteral("The undo stack is empty"));
-        return session_.projectFile().SetXML(text);
+        if (!session_.projectFile().SetXML(text)) return false;
+        evaluateInAutomaticMode();
+        return true;
     });
 }
 
@@ -122,10 +124,15 @@ bool TMainCommands::OpenFile(const QString& fileName, bool mustExist) {
     extOptions_.projectDir = info.absolutePath() + QLatin1Char('/');
     // The open project is not a "recent" one; closing it lists it again.
     extOptions_.openProjectLog.removeAll(info.absoluteFilePath());
+    evaluateInAutomaticMode();
+    return true;
+}
+
+void TMainCommands::evaluateInAutomaticMode() {
     // In Automatic mode what is on screen is always calculated.
+    TCalcSpot& spot = session_.workspace();
     if (state_.calcMode() == TMainState::cmAutomatic && !spot.IsEmpty())
         reported([&spot] { return spot.Evaluate(); });
-    return true;
 }
 
 QString TMainCommands::ProposedProjectName() const {

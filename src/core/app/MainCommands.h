@@ -64,6 +64,8 @@ public:
     void ProjectNameChanged();
 
 private:
+    void evaluateInAutomaticMode();
+
     TCalculatorSession& session_;
     TMainState& state_;
     TOptions& options_;

@@ -103,6 +103,7 @@ TEST_F(MainCommandsTest, UndoGoesBackToTheLastDifferentState) {
     // The newest record is what the screen shows; Undo skips it.
     ASSERT_TRUE(commands.Undo());
     EXPECT_EQ(spot().Exprs.Expr(0)->GetText(), QStringLiteral("1+1"));
+    EXPECT_EQ(result(), QStringLiteral("2"));
     EXPECT_EQ(extOptions.counters().value(QStringLiteral("Undo")), 1);
 
     EXPECT_FALSE(commands.Undo());
