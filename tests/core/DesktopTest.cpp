@@ -45,3 +45,13 @@ TEST(Desktop, WaitMsKeepsTheWindowResponsiveOnlyForPositiveCounts) {
     EXPECT_EQ(ui.processEventsCalls, calls);
     EXPECT_FALSE(CurrentUserName().isEmpty());
 }
+
+TEST(Desktop, OnlyWebAndMailAddressesCountAsWebAddresses) {
+    const std::pair<const char*, bool> cases[] = {
+        {"https://example.org/beams", true}, {" http://x.org ", true},    {"ftp://files.org/a", true},
+        {"mailto:a@b.org", true},            {"file:///bin/sh", false},    {"/home/u/run.desktop", false},
+        {"javascript:alert(1)", false},      {"https://", false},          {"", false},
+        {"smb://server/share", false},       {"HTTPS://EXAMPLE.ORG", true}};
+    for (auto [address, web] : cases)
+        EXPECT_EQ(kx::IsWebAddress(QString::fromUtf8(address)), web) << address;
+}

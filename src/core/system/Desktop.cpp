@@ -40,6 +40,15 @@ QString WebPageAddress(const QString& url, const QString& keywords) {
     return site + QStringLiteral("/resources/search/index.htm?kw=") + words.join(QLatin1Char('+'));
 }
 
+bool IsWebAddress(const QString& address) {
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    if (!url.isValid()) return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("mailto")) return !url.path().isEmpty();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp")) &&
+           !url.host().isEmpty();
+}
+
 bool OpenWebPage(const QString& url, const QString& keywords, UiHooks& ui, UsageCounters* counters) {
     if (counters) counters->increment(QStringLiteral("Hyperlink"));
     return ui.openDocument(WebPageAddress(url, keywords));

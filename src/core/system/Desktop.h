@@ -21,6 +21,10 @@ inline constexpr const char* WebSite = "https://www.korvax.org";
 // Opens `url`; with no address but keywords the site's search page for them;
 // with neither the general resources page. Counts "Hyperlink".
 bool OpenWebPage(const QString& url, const QString& keywords, UiHooks& ui, UsageCounters* counters = nullptr);
+// Whether an address is a web page or a mail address (http, https, ftp,
+// mailto) rather than a file or a program's own scheme, which a project from
+// elsewhere must not open without the user's consent.
+bool IsWebAddress(const QString& address);
 // The address OpenWebPage opens.
 QString WebPageAddress(const QString& url, const QString& keywords);
 

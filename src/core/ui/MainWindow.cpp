@@ -74,6 +74,11 @@ TfrmKorvax::TfrmKorvax(TCalculatorSession& session, TOptions& options, TExtOptio
     connect(workspace_, &CalcSpotWidget::memoRequested, this,
             [this](const QString& memo) { messages_->TempMessage(memo, 0); });
     connect(workspace_, &CalcSpotWidget::hyperlinkRequested, this, [this](const QString& address) {
+        // A project may come from anyone: anything but a web page is opened only when the user agrees.
+        if (!IsWebAddress(address) &&
+            ui_.askYesNo(QStringLiteral("The project's hyperlink is not a web address:\n") + address +
+                         QStringLiteral("\nOpen it?")) != MsgButton::Yes)
+            return;
         OpenWebPage(address, QString(), ui_, &extOptions_.counters());
     });
     spot.onFileNameChanged = [this] {

@@ -324,6 +324,16 @@ private Q_SLOTS:
         dialog->reject();
     }
 
+    void aProjectsHyperlinkOpensFilesOnlyWithConsent() {
+        ui.answers = {MsgButton::No};
+        emit window->workspaceWidget().hyperlinkRequested(QStringLiteral("/tmp/run-me.desktop"));
+        QCOMPARE(ui.texts(QStringLiteral("open")), QStringList());
+        QCOMPARE(ui.texts(QStringLiteral("question")).size(), 1);
+        emit window->workspaceWidget().hyperlinkRequested(QStringLiteral("https://example.org/beams"));
+        QCOMPARE(ui.texts(QStringLiteral("open")), QStringList{QStringLiteral("https://example.org/beams")});
+        QCOMPARE(ui.texts(QStringLiteral("question")).size(), 1);
+    }
+
     void aMissingHelpFileIsSaid() {
         trigger("Help/Contents");
         QCOMPARE(ui.texts(QStringLiteral("message")), QStringList{QStringLiteral("Help file is missing")});
