@@ -104,7 +104,11 @@ TfrmKorvax::TfrmKorvax(TCalculatorSession& session, TOptions& options, TExtOptio
         panels_[i] = new QLabel;
         panels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panels_[i]->setMinimumWidth(i == 0 ? 200 : 48);
-        statusBar()->addWidget(panels_[i], i == 0 ? 1 : 0);
+        // Status tips replace only the first panel; the mode panels stay.
+        if (i == 0)
+            statusBar()->addWidget(panels_[i], 1);
+        else
+            statusBar()->addPermanentWidget(panels_[i]);
     }
     buildMenus();
     buildToolbar();
