@@ -223,11 +223,12 @@ QString TMainCommands::OpenRequestFile() const {
 }
 
 QString TMainCommands::TakeOpenRequest() {
-    const QString request = OpenRequestFile();
-    if (!QFileInfo::exists(request)) return {};
-    const QString text = LoadTextFile(request);
-    QFile::remove(request);
-    const QString file = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+    QFile request(OpenRequestFile());
+    if (!request.open(QIODevice::ReadOnly)) return {};
+    // One file name on the first line; whatever else another program left there is not read.
+    const QString file = QString::fromUtf8(request.readLine(8192)).trimmed();
+    request.close();
+    request.remove();
     return QFileInfo::exists(file) ? file : QString();
 }
 
