@@ -513,6 +513,9 @@ void TCalcSpot::OnChangeAnything(const TChangeSender& sender) {
     }
     if (loading || locked_ || !env_.options || inChange_) return;
     inChange_ = true;
+    // A calculation that follows typing reports the program's errors in its
+    // hint: a dialog would take the next keys the user types.
+    Exprs.programErrorsToHint = true;
     try {
         switch (sender.source) {
         case TChangeSource::VarGrid:
@@ -545,9 +548,11 @@ void TCalcSpot::OnChangeAnything(const TChangeSender& sender) {
         }
     } catch (...) {
         inChange_ = false;
+        Exprs.programErrorsToHint = false;
         throw;
     }
     inChange_ = false;
+    Exprs.programErrorsToHint = false;
 }
 
 bool TCalcSpot::Analyze(bool fillIn, bool showErrors) {

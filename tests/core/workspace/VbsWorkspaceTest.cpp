@@ -107,6 +107,27 @@ TEST_F(VbsWorkspaceTest, ProgramView) {
     EXPECT_EQ(host.lastErrorLine, 2);
 }
 
+TEST_F(VbsWorkspaceTest, TypingAProgramInAutomaticModeReportsErrorsInItsHint) {
+    spot->SetViewMode(cvProgram);
+    spot->SetCalcModeAll(2);
+    // Each keystroke calculates; the unfinished line must not open a dialog.
+    for (const QString& typed : {QStringLiteral("t = 2 *"), QStringLiteral("t = 2 * 3")})
+        spot->Exprs.SetText(typed);
+    spot->Exprs.SetText(QStringLiteral("t = 2 *"));
+    EXPECT_TRUE(host.dialogs.isEmpty()) << host.dialogs.join(u'\n').toStdString();
+    EXPECT_TRUE(spot->Exprs.programHint.startsWith(QStringLiteral("| Error: ")))
+        << spot->Exprs.programHint.toStdString();
+    // Finished, the hint is the editor's own again.
+    spot->Exprs.SetText(QStringLiteral("t = 2 * 3"));
+    EXPECT_EQ(spot->Exprs.programHint, QStringLiteral("| Program"));
+    // The Calculate command still shows the error with its line.
+    spot->Exprs.SetText(QStringLiteral("t = 1\r\nt = t *"));
+    EXPECT_TRUE(host.dialogs.isEmpty());
+    EXPECT_FALSE(spot->Evaluate());
+    EXPECT_EQ(host.dialogs.size(), 1);
+    EXPECT_EQ(host.lastErrorLine, 2);
+}
+
 TEST_F(VbsWorkspaceTest, AScriptDrivesCalcLikeDirectCalls) {
     const QString script = QStringLiteral(
         "Calc_.SetCalcField 1, \"x = 0..2;0.5\"\r\n"

@@ -2,6 +2,7 @@
 
 #include "boards/highlighter/SynVBScriptSyn.h"
 #include "core/options/Options.h"
+#include "core/text/TextHelpers.h"
 #include "core/ui/workspace/ExprLineWidget.h"
 #include "core/ui/workspace/HintRelay.h"
 #include "core/ui/workspace/OneLineField.h"
@@ -102,7 +103,12 @@ void CalcSpotWidget::Refresh() {
     syncLines();
     const bool program = spot_.Exprs.ProgramView();
     editor_->setVisible(program);
-    if (program) editor_->ShowModel();
+    if (program) {
+        editor_->ShowModel();
+        // The program's last error, while typing calculates it, stands in the status bar.
+        HintRelay::SetHint(editor_, spot_.Exprs.programHint);
+        if (editor_->hasFocus()) emit hintChanged(HintPart(1, spot_.Exprs.programHint));
+    }
     grid_->setVisible(spot_.CalcViewMode() != cvReduced);
     grid_->Sync();
     orderTabs();

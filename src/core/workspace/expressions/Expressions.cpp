@@ -328,23 +328,33 @@ QString TExprs::ProgramScript() {
     return lines.join(QStringLiteral("\r\n"));
 }
 
+bool TExprs::runProgram(const QString& script) {
+    ErrorRedirectScope scope(*env_.host, programErrorsToHint,
+                             [this](const QString& d) { programHint = QStringLiteral("| Error: ") + d; });
+    return env_.host->ExecScript(script);
+}
+
 bool TExprs::BuildProgram() {
     if (!env_.host) return false;
+    programHint = QStringLiteral("| Program");
     QString script;
     try {
         script = ProgramScript();
     } catch (const EM& e) {
+        if (programErrorsToHint) {
+            programHint = QStringLiteral("| Error: ") + e.message();
+            return false;
+        }
         env_.host->ScriptError(0, e.message(), QString(), 0);
         return false;
     }
-    return env_.host->ExecScript(script);
+    return runProgram(script);
 }
 
 TCalcSummary TExprs::CalcExprs(bool show) {
     if (programView_ && env_.host) {
         const bool js = env_.host->IsJScript();
-        if (!env_.host->ExecScript(js ? QStringLiteral("Korvax_();") : QStringLiteral("Korvax_")))
-            return csFailed;
+        if (!runProgram(js ? QStringLiteral("Korvax_();") : QStringLiteral("Korvax_"))) return csFailed;
     }
     for (const auto& e : exprs_)
         e->CalcExpr(show);

@@ -110,8 +110,11 @@ public:
     // Every line's fields onto their histories.
     void PushHistories();
 
-    // The program editor.
+    // The program editor, and its hint: the last run's error while errors go there.
     TTextField program;
+    QString programHint = QStringLiteral("| Program");
+    // Set while a change the user typed is being calculated.
+    bool programErrorsToHint = false;
     void SetProgramText(const QString& text);
 
     ChangeCallback onChange;
@@ -133,6 +136,8 @@ public:
     void SetMarked(bool on, int pos = 0) override;
 
 private:
+    // Runs the program's script; its errors go to the hint while programErrorsToHint is set.
+    bool runProgram(const QString& script);
     void renumber();
     void lineCount(int count);
 

@@ -344,6 +344,26 @@ private Q_SLOTS:
         QVERIFY(!c.widget->Editor()->isVisible());
     }
 
+    void typingAProgramInAutomaticModeOpensNoDialog() {
+        Calculator c;
+        c.spot().SetViewMode(cvProgram);
+        c.spot().SetCalcModeAll(2);
+        c.widget->Refresh();
+        ProgramEditor* editor = c.widget->Editor();
+        editor->setFocus();
+        QTRY_VERIFY(editor->hasFocus());
+        QSignalSpy hints(c.widget, &CalcSpotWidget::hintChanged);
+        // Every key calculates; the unfinished statement's error must not take the next keys.
+        QTest::keyClicks(editor, QStringLiteral("t = 2 * "));
+        QCOMPARE(c.ui.texts(QStringLiteral("message")), QStringList());
+        QCOMPARE(editor->text(), QStringLiteral("t = 2 * "));
+        QVERIFY(!hints.isEmpty());
+        QVERIFY2(hints.last().at(0).toString().contains(QStringLiteral("Error")),
+                 qPrintable(hints.last().at(0).toString()));
+        QTest::keyClicks(editor, QStringLiteral("3"));
+        QCOMPARE(hints.last().at(0).toString().trimmed(), QStringLiteral("Program"));
+    }
+
     void tabOrderPutsVariablesFirstInTheProgramView() {
         Calculator c;
         auto next = [](QWidget* w) {
