@@ -252,8 +252,11 @@ bool TCalcSpot::Evaluate() {
     success_ = false;
     Parse();
     if (viewMode_ == cvProgram) {
-        if (!Vars.CalcVars(true)) return false;
-        if (!Exprs.BuildProgram()) return false;
+        // Results of an earlier program must not stand beside one that fails.
+        if (!Vars.CalcVars(true) || !Exprs.BuildProgram()) {
+            Exprs.FailAll();
+            return false;
+        }
     } else {
         Vars.CalcVars(true);
     }

@@ -105,6 +105,9 @@ TEST_F(VbsWorkspaceTest, ProgramView) {
     spot->SetCalcField(0, QStringLiteral("t = 1\r\nt = t / 0"));
     EXPECT_FALSE(spot->Evaluate());
     EXPECT_EQ(host.lastErrorLine, 2);
+    // The earlier result does not stay beside the failed program.
+    EXPECT_EQ(line(0).cbResult.Text(), QStringLiteral("?"));
+    EXPECT_TRUE(spot->GetCalcResult(-1).isNull());
 }
 
 TEST_F(VbsWorkspaceTest, TypingAProgramInAutomaticModeReportsErrorsInItsHint) {

@@ -107,7 +107,9 @@ void CalcSpotWidget::Refresh() {
         editor_->ShowModel();
         // The program's last error, while typing calculates it, stands in the status bar.
         HintRelay::SetHint(editor_, spot_.Exprs.programHint);
-        if (editor_->hasFocus()) emit hintChanged(HintPart(1, spot_.Exprs.programHint));
+        const QWidget* focused = QApplication::focusWidget();
+        if (focused && (focused == editor_ || editor_->isAncestorOf(focused)))
+            emit hintChanged(HintPart(1, spot_.Exprs.programHint));
     }
     grid_->setVisible(spot_.CalcViewMode() != cvReduced);
     grid_->Sync();

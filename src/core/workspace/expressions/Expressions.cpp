@@ -64,6 +64,13 @@ void TExpr::SetCalcMode(int mode) {
     cbResult.SetReadOnly(mode == 2);
 }
 
+void TExpr::Fail() {
+    valid_ = false;
+    kind_ = vkUnknown;
+    result_ = Variant::null();
+    cbResult.SetText(GetText().trimmed().isEmpty() ? QString() : QStringLiteral("?"));
+}
+
 void TExpr::CalcExpr(bool show) {
     valid_ = false;
     IScriptHostPort* host = env_.host;
@@ -351,10 +358,18 @@ bool TExprs::BuildProgram() {
     return runProgram(script);
 }
 
+void TExprs::FailAll() {
+    for (const auto& e : exprs_)
+        e->Fail();
+}
+
 TCalcSummary TExprs::CalcExprs(bool show) {
     if (programView_ && env_.host) {
         const bool js = env_.host->IsJScript();
-        if (!runProgram(js ? QStringLiteral("Korvax_();") : QStringLiteral("Korvax_"))) return csFailed;
+        if (!runProgram(js ? QStringLiteral("Korvax_();") : QStringLiteral("Korvax_"))) {
+            FailAll();
+            return csFailed;
+        }
     }
     for (const auto& e : exprs_)
         e->CalcExpr(show);

@@ -38,6 +38,8 @@ public:
     // Enter in the expression field; true when the main window is to calculate.
     bool EnterPressed();
     void CalcExpr(bool show);
+    // The calculation failed before this line was reached: "?" and no result.
+    void Fail();
     void SetCalcMode(int mode);
     int CalcMode() const { return calcMode_; }
     bool Valid() const { return valid_; }
@@ -107,6 +109,8 @@ public:
     // The program text BuildProgram runs.
     QString ProgramScript();
     TCalcSummary CalcExprs(bool show);
+    // Every line shows that the calculation failed before it.
+    void FailAll();
     // Every line's fields onto their histories.
     void PushHistories();
 
