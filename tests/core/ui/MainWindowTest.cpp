@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QDir>
 #include <QMenu>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
@@ -275,6 +276,39 @@ private Q_SLOTS:
         QCOMPARE(spot().project.fileName, file);
         QCOMPARE(result(), QStringLiteral("64"));
         QVERIFY(!extOptions->openProjectLog.contains(file));
+    }
+
+    void ctrlDEmptiesTheFieldWithTheFocus() {
+        start();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+        spot().SetCalcField(1, QStringLiteral("k = 7"));
+        spot().SetCalcField(-1, QStringLiteral("k*2"));
+        window->workspaceWidget().Refresh();
+        // In a variable's value field and in an expression line alike.
+        for (int item : {1, -1}) {
+            QWidget* field = window->workspaceWidget().FieldOf(item);
+            QVERIFY(field);
+            field->setFocus();
+            QTRY_VERIFY(field->hasFocus());
+            QTest::keyClick(field, Qt::Key_D, Qt::ControlModifier);
+            QCOMPARE(spot().GetCalcExpr(item), QString());
+        }
+        QCOMPARE(spot().Vars.IndexOfVar(QStringLiteral("k")), -1);
+    }
+
+    void ctrlZInAFieldKeepsFieldAndWorkspaceTogether() {
+        start();
+        window->activateWindow();
+        auto* field = qobject_cast<QLineEdit*>(window->workspaceWidget().FieldOf(-1));
+        QVERIFY(field);
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field, QStringLiteral("12"));
+        // The field's own undo takes the typing back, and the workspace follows it.
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(field->text() != QLatin1String("12"));
+        QCOMPARE(spot().GetCalcExpr(-1), field->text());
     }
 
     void undoTakesTheWorkspaceBack() {

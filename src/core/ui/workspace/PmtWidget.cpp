@@ -104,11 +104,8 @@ void PmtWidget::connectEdits() {
     connect(value_, &OneLineField::userEdited, this, [this](const QString& text) { pmt_.SetValue(text); });
     connect(value_, &OneLineField::edited, this, &PmtWidget::edited);
     connect(value_, &OneLineField::enterPressed, this, &PmtWidget::calculateRequested);
-    auto* deleteAction = new QAction(this);
-    deleteAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-    deleteAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(deleteAction, &QAction::triggered, this, &PmtWidget::deleteVariable);
-    addAction(deleteAction);
+    // Ctrl+D itself belongs to the main window's Delete command, which empties
+    // the active item: a second shortcut here would make the key ambiguous.
 }
 
 void PmtWidget::connectMenus() {

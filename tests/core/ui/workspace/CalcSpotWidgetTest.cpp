@@ -406,15 +406,18 @@ private Q_SLOTS:
         QCOMPARE(editor->lexer()->paper(tkNumber), QColor(Qt::white));
     }
 
-    void ctrlDClearsTheVariable() {
+    void deleteVariableClearsTheVariable() {
         Calculator c;
         c.typeVariable(0, QStringLiteral("k"), QStringLiteral("7"));
-        QLineEdit* value = c.var(0)->ValueField()->Edit();
-        value->setFocus();
-        QTRY_VERIFY(value->hasFocus());
-        QTest::keyClick(value, Qt::Key_D, Qt::ControlModifier);
+        std::unique_ptr<QMenu> menu(c.var(0)->BuildValueMenu());
+        QAction* del = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == QLatin1String("Delete variable")) del = a;
+        QVERIFY(del);
+        QCOMPARE(del->shortcut(), QKeySequence(QStringLiteral("Ctrl+D"))); // the window's Delete key, shown
+        del->trigger();
         QCOMPARE(c.spot().Vars.IndexOfVar(QStringLiteral("k")), -1);
-        QCOMPARE(value->text(), QString());
+        QCOMPARE(c.var(0)->ValueField()->Edit()->text(), QString());
     }
 
     void focusedFieldsGiveTheirHints() {
