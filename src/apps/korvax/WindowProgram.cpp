@@ -49,13 +49,13 @@ TKorvaxProgram::TKorvaxProgram(const QString& root, bool traceLog)
     , installed_(messages_)
     , options_(root + QStringLiteral("Bin/Korvax.ini"), screenDpi())
     , units_(std::make_unique<TUnitsConverter>())
-    , unitsPort_(std::make_unique<TUnitsPortAdapter>(*units_))
+    , unitsPort_(*units_)
     , session_(root, loaded(options_), &extOptions_, ui_)
     , window_(session_, options_, extOptions_, ui_, root) {
     runTime_.start();
     // Without its units file the converter stays disabled and says so when asked.
     units_->Load(root + QStringLiteral("Bin/DimUnits.tre"));
-    session_.SetUnitsPort(unitsPort_.get());
+    session_.SetUnitsPort(&unitsPort_);
     TraceLog(QStringLiteral("UnitConv create"));
     ui_.setWindow(&window_);
     ui_.setMessageWindow(&window_.messageWindow());

@@ -53,7 +53,7 @@ private:
     Installed installed_;
     TOptions options_;
     std::unique_ptr<TUnitsConverter> units_;
-    std::unique_ptr<TUnitsPortAdapter> unitsPort_;
+    TUnitsPortAdapter unitsPort_;
     TCalculatorSession session_;
     TfrmKorvax window_;
     bool extSaved_ = false;

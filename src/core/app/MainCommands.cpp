@@ -97,6 +97,12 @@ QString TMainCommands::ProjectFolder() const {
 }
 
 bool TMainCommands::OpenFile(const QString& fileName, bool mustExist) {
+    if (!openProject(fileName, mustExist)) return false;
+    evaluateInAutomaticMode();
+    return true;
+}
+
+bool TMainCommands::openProject(const QString& fileName, bool mustExist) {
     if (fileName.isEmpty() || (mustExist && !QFileInfo::exists(fileName))) return false;
     const QFileInfo info(fileName);
     if (info.suffix().compare(QLatin1String("kxp"), Qt::CaseInsensitive) != 0) {
@@ -124,7 +130,6 @@ bool TMainCommands::OpenFile(const QString& fileName, bool mustExist) {
     extOptions_.projectDir = info.absolutePath() + QLatin1Char('/');
     // The open project is not a "recent" one; closing it lists it again.
     extOptions_.openProjectLog.removeAll(info.absoluteFilePath());
-    evaluateInAutomaticMode();
     return true;
 }
 
@@ -207,7 +212,8 @@ void TMainCommands::OpenStartupProject(const QString& commandLineFile) {
     } else if (!file.isEmpty() && QFileInfo(file).isFile()) {
         ui_.setProgressText(QStringLiteral("Loading project \"") + QFileInfo(file).completeBaseName() +
                             QLatin1Char('"'));
-        OpenFile(file);
+        // Calculated once below, after the reload.
+        openProject(file, true);
         ui_.setProgressText(QString());
     }
     reported([this] {

@@ -64,6 +64,8 @@ public:
     void ProjectNameChanged();
 
 private:
+    // OpenFile without the calculation.
+    bool openProject(const QString& fileName, bool mustExist);
     void evaluateInAutomaticMode();
 
     TCalculatorSession& session_;

@@ -10,6 +10,8 @@ namespace kx {
 TTrayIcon::TTrayIcon(QObject* parent)
     : QObject(parent) {}
 
+TTrayIcon::~TTrayIcon() = default;
+
 bool TTrayIcon::Available() {
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
@@ -22,8 +24,8 @@ void TTrayIcon::SetActive(bool on) {
     if (on && !icon_ && Available()) {
         icon_ = new QSystemTrayIcon(KorvaxIcon(), this);
         icon_->setToolTip(QStringLiteral("Korvax calculator"));
-        auto* menu = new QMenu;
-        connect(this, &QObject::destroyed, menu, &QObject::deleteLater);
+        menu_ = std::make_unique<QMenu>();
+        QMenu* menu = menu_.get();
         QAction* open = menu->addAction(QStringLiteral("Open"), this, [this] { emit openRequested(false); });
         menu->setDefaultAction(open);
         menu->addAction(QStringLiteral("Open Reduced"), this, [this] { emit openRequested(true); });

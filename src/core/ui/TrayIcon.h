@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <memory>
+
+class QMenu;
 
 class QSystemTrayIcon;
 
@@ -12,6 +15,7 @@ class TTrayIcon : public QObject {
     Q_OBJECT
 public:
     explicit TTrayIcon(QObject* parent = nullptr);
+    ~TTrayIcon() override;
 
     // Whether the desktop shows tray icons at all.
     static bool Available();
@@ -25,6 +29,8 @@ Q_SIGNALS:
 
 private:
     QSystemTrayIcon* icon_ = nullptr;
+    // The tray does not own its menu.
+    std::unique_ptr<QMenu> menu_;
 };
 
 } // namespace kx
