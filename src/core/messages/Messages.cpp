@@ -71,6 +71,13 @@ MsgButton MessageCenter::developerMessage(const QString& text) {
     return diagnostics_ ? show(text) : MsgButton::Ok;
 }
 
+QString InternalErrorText(int number) { return QLatin1Char('#') + QString::number(number); }
+
+MsgButton ShowFailure(const EM& failure) {
+    if (!failure.reason().isEmpty()) TraceLog(failure.message() + QLatin1String(": ") + failure.reason());
+    return ShowMsg(failure.message());
+}
+
 MsgButton ShowMsg(const QString& text) {
     return gCenter ? gCenter->show(text) : MsgButton::Ok;
 }

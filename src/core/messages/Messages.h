@@ -11,18 +11,31 @@ namespace kx {
 
 class UsageCounters;
 
-// The program's exception for errors the user is told about. Its message
-// follows ShowMsg's conventions ("#" codes, "$" catalogue keys).
+// The program's one error rule. A failure is an EM: the text the user is
+// shown (following ShowMsg's conventions: a "#nn" internal code, a "$key"
+// catalogue key or a plain message) and, apart from it, the underlying reason
+// (a loader's or the file system's words) for the log. A failure is thrown
+// or returned, never both shown and thrown and never dropped; the code that
+// catches it at the user's edge shows it with ShowFailure. Questions and
+// notices an operation asks in the middle of its work still go through
+// ShowMsg and UiHooks.
 class EM : public std::runtime_error {
 public:
-    explicit EM(const QString& message)
+    explicit EM(const QString& message, QString reason = {})
         : std::runtime_error(message.toStdString())
-        , message_(message) {}
+        , message_(message)
+        , reason_(std::move(reason)) {}
     const QString& message() const noexcept { return message_; }
+    // What went wrong underneath, for the log; may be empty.
+    const QString& reason() const noexcept { return reason_; }
 
 private:
     QString message_;
+    QString reason_;
 };
+
+// The message text of an internal error number: "#nn".
+QString InternalErrorText(int number);
 
 // The one way messages reach the user, with the process-wide message state:
 // the message-shown flag, the last message, the silent flag, the catalogue
@@ -77,6 +90,9 @@ private:
 // The installed center's show(); Ok when none is installed.
 MsgButton ShowMsg(const QString& text);
 MsgButton DevMsg(const QString& text);
+// Shows a failure's message and writes its reason, when it has one, to the
+// trace log.
+MsgButton ShowFailure(const EM& failure);
 // True when the program runs under a debugger (or the installed center was switched to it).
 bool DiagnosticsMode();
 // True when a debugger is attached to this process.
