@@ -71,6 +71,7 @@ private:
     void probeEndPart(const Sample& end, const Sample& inner) {
         const double x = end.x + kEndProbe * (inner.x - end.x);
         const double gx = sign_ * f_(x);
+        ++result_.scanEvaluations;
         if (gx < sign_ * end.y - noise_)
             refine(end, {x, sign_ * gx}, inner);
     }
@@ -80,10 +81,10 @@ private:
         const Refinement m =
             brentMinimum(f_, sign_, a.x, sign_ * a.y, b.x, sign_ * b.y, c.x, sign_ * c.y, tol_, options_);
         result_.cancelled = result_.cancelled || m.cancelled;
-        if (!std::isfinite(m.fx))
+        if (std::isnan(m.fx))
             return;
         Extremum e{m.x, sign_ * m.fx, f_.count() - before, m.converged, false};
-        e.doubtful = sign_ * b.y - m.fx > range_;
+        e.doubtful = !std::isfinite(m.fx) || sign_ * b.y - m.fx > range_;
         result_.extrema.push_back(e);
     }
 
