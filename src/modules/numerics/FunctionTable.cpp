@@ -12,6 +12,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // eps^(1/4): balances truncation (step²) against rounding (eps/step²) for the
 // second difference and keeps the first difference to about 8 digits.
 constexpr double kRelativeStep = 1.22e-4;
+constexpr double kSmallX = 1e-3;
 
 bool has(double y) { return std::isfinite(y); }
 
@@ -32,7 +33,8 @@ Derivatives oneSided(CountingFunction& f, double x, double y, double h, double y
 Derivatives derivativesAt(CountingFunction& f, double x, double y, double scale) {
     if (!has(y))
         return {kNaN, kNaN};
-    const double reach = std::max(std::fabs(x), std::fabs(scale));
+    // Relative to x; near 0 relative to a thousandth of the scale instead.
+    const double reach = std::max(std::fabs(x), kSmallX * std::fabs(scale));
     double h = kRelativeStep * (reach > 0 ? reach : 1.0);
     h = (x + h) - x; // a step the arithmetic represents exactly
     const double up = f(x + h);

@@ -27,7 +27,7 @@ struct FunctionTable {
 };
 
 // The derivatives at x by central differences with a step relative to x
-// (relative to `scale` at x = 0); where a probe on one side has no value,
+// (for |x| below scale/1000, relative to scale/1000); where a probe on one side has no value,
 // one-sided differences of second order on the other side. NaN when neither
 // side has values. y is f(x), already known.
 struct Derivatives {
