@@ -20,6 +20,7 @@ Refinement brentRoot(CountingFunction& f, double a, double fa, double b, double 
     Refinement r;
     double c = a, fc = fa;
     double d = b - a, e = d;
+    double checkedWidth = std::fabs(b - a);
     for (int iteration = 0;; ++iteration) {
         if ((fb > 0 && fc > 0) || (fb < 0 && fc < 0)) {
             c = a;
@@ -34,6 +35,8 @@ Refinement brentRoot(CountingFunction& f, double a, double fa, double b, double 
         const double xm = 0.5 * (c - b);
         r.x = b;
         r.fx = fb;
+        r.other = c;
+        r.fOther = fc;
         if (std::fabs(xm) <= tol1 || fb == 0) {
             r.converged = true;
             return r;
@@ -44,7 +47,12 @@ Refinement brentRoot(CountingFunction& f, double a, double fa, double b, double 
             r.cancelled = true;
             return r;
         }
-        if (std::fabs(e) >= tol1 && std::fabs(fa) > std::fabs(fb)) {
+        bool bisect = false;
+        if (iteration % 3 == 0) {
+            bisect = iteration > 0 && std::fabs(c - b) > 0.5 * checkedWidth;
+            checkedWidth = std::fabs(c - b);
+        }
+        if (!bisect && std::fabs(e) >= tol1 && std::fabs(fa) > std::fabs(fb)) {
             // Inverse quadratic interpolation, or the secant when only two points differ.
             const double s = fb / fa;
             double p, q;

@@ -15,6 +15,7 @@ struct XTolerance {
 struct Refinement {
     double x = 0;
     double fx = 0;  // f(x) for a root; sign·f(x) for the minimiser
+    double other = 0, fOther = 0; // root finder: the far end of the last bracket
     bool converged = false; // the tolerance was met within the iteration limit
     bool cancelled = false;
     bool lostValue = false; // the function had no value at a point inside the bracket
@@ -22,6 +23,8 @@ struct Refinement {
 
 // Brent's root finder (inverse quadratic interpolation guarded by bisection)
 // on a bracket [a, b] with f(a), f(b) of opposite signs, known from the scan.
+// A bracket that has not halved in three steps is bisected, so a multiple
+// root costs at most about three times what bisection would.
 Refinement brentRoot(CountingFunction& f, double a, double fa, double b, double fb, const XTolerance& tol,
                      const SolverOptions& options);
 

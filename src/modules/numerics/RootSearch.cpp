@@ -53,11 +53,19 @@ private:
         if (r.lostValue)
             return; // a hole inside the bracket: nothing to report there
         Root root{r.x, r.fx, RootKind::SignChange, f_.count() - before, r.converged, false};
-        // Near a true root |f| only falls; at a jump it grows past the bracket's ends.
-        root.discontinuity = !std::isfinite(a.y) || !std::isfinite(b.y) ||
-                             std::fabs(r.fx) > std::max(std::fabs(a.y), std::fabs(b.y));
+        root.discontinuity = isJump(a, b, r);
         result_.roots.push_back(root);
     }
+
+    // Across a continuous root f changes little over the last, narrow
+    // bracket; across a jump or a pole it changes as much as over the first.
+    static bool isJump(const Sample& a, const Sample& b, const Refinement& r) {
+        if (!std::isfinite(a.y) || !std::isfinite(b.y) || !std::isfinite(r.fx) || !std::isfinite(r.fOther))
+            return true;
+        const bool narrowed = std::fabs(r.other - r.x) < kNarrowed * std::fabs(b.x - a.x);
+        return narrowed && std::fabs(r.fOther - r.fx) > 0.5 * std::fabs(b.y - a.y);
+    }
+    static constexpr double kNarrowed = 0.01;
 
     // Minima of |f| at scanned points whose neighbours have the same sign.
     void searchTouching(const Scan& scan) {

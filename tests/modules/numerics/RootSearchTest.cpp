@@ -81,13 +81,42 @@ TEST(RootSearch, KeepsDistinctRootsCloseTogether) {
     EXPECT_NEAR(r.roots[1].x, 100.5, 1e-8);
 }
 
-// A pole changes sign without passing 0: it is reported, marked as such.
-TEST(RootSearch, MarksPolesAsDiscontinuities) {
-    for (double end : {1.0, 2.0}) { // 1.0: the pole is a scanned point (1/0 is infinite)
-        const RootSearchResult r = findRoots([](double x) { return 1 / x; }, -1, end, SolverOptions{});
-        ASSERT_EQ(r.roots.size(), 1u) << end;
-        EXPECT_TRUE(r.roots[0].discontinuity) << end;
-        EXPECT_NEAR(r.roots[0].x, 0, 1e-5) << end;
+// A pole or a jump changes sign without passing 0: it is reported, marked as such.
+TEST(RootSearch, MarksPolesAndJumpsAsDiscontinuities) {
+    const struct {
+        double (*f)(double);
+        double end;
+    } cases[] = {
+        {[](double x) { return 1 / x; }, 1.0}, // the pole is a scanned point (1/0 is infinite)
+        {[](double x) { return 1 / x; }, 2.0},
+        {[](double x) { return x < 0 ? -1.0 : 1.0; }, 2.0},
+        {[](double x) { return std::tan(x + pi / 2); }, 1.0},
+    };
+    for (const auto& c : cases) {
+        const RootSearchResult r = findRoots(c.f, -1, c.end, withPrecision(-10));
+        ASSERT_EQ(r.roots.size(), 1u) << c.end;
+        EXPECT_TRUE(r.roots[0].discontinuity) << c.end;
+        EXPECT_NEAR(r.roots[0].x, 0, 1e-9) << c.end;
+    }
+    // Steep but continuous is a root.
+    const RootSearchResult steep =
+        findRoots([](double x) { return std::atan(1e6 * x); }, -1, 2, withPrecision(-10));
+    ASSERT_EQ(steep.roots.size(), 1u);
+    EXPECT_FALSE(steep.roots[0].discontinuity);
+}
+
+// A triple root is flat: it either meets the tolerance or says it did not.
+TEST(RootSearch, MultipleRootsAreHonest) {
+    for (int maxIterations : {20, 100, 400}) {
+        SolverOptions o = withPrecision(-12, 7);
+        o.maxIterations = maxIterations;
+        const RootSearchResult r = findRoots([](double x) { return (x - 1) * (x - 1) * (x - 1); }, 0, 3, o);
+        ASSERT_EQ(r.roots.size(), 1u);
+        if (r.roots[0].converged)
+            EXPECT_NEAR(r.roots[0].x, 1, 2e-12) << maxIterations;
+        else
+            EXPECT_NEAR(r.roots[0].x, 1, 1e-2) << maxIterations;
+        EXPECT_LE(r.roots[0].evaluations, maxIterations);
     }
 }
 
