@@ -19,10 +19,10 @@ double CountingFunction::operator()(double x) {
 }
 
 void CountingFunction::noteFailure(double x, std::string message) {
-    if (failed_)
-        return;
+    last_ = {x, std::move(message)};
+    if (!failed_)
+        first_ = last_;
     failed_ = true;
-    failure_ = {x, std::move(message)};
 }
 
 } // namespace kx::numerics

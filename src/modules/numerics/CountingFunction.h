@@ -23,8 +23,8 @@ struct EvaluationFailure {
 
 // Calls the function and counts the calls: every evaluation is a script round
 // trip for the modules, so each algorithm reports what it cost. A point where
-// the function throws EvaluationError or gives a NaN reads as NaN here, and
-// the first such point is kept for the report.
+// the function throws EvaluationError or gives a NaN reads as NaN here; the
+// first and the latest such points are kept for the report.
 class CountingFunction {
 public:
     explicit CountingFunction(Function f)
@@ -34,7 +34,8 @@ public:
 
     long count() const { return count_; }
     bool failed() const { return failed_; }
-    const EvaluationFailure& firstFailure() const { return failure_; }
+    const EvaluationFailure& firstFailure() const { return first_; }
+    const EvaluationFailure& lastFailure() const { return last_; }
 
 private:
     void noteFailure(double x, std::string message);
@@ -42,7 +43,8 @@ private:
     Function f_;
     long count_ = 0;
     bool failed_ = false;
-    EvaluationFailure failure_;
+    EvaluationFailure first_;
+    EvaluationFailure last_;
 };
 
 } // namespace kx::numerics

@@ -66,7 +66,7 @@ FunctionTable tabulate(const Function& function, double start, double end, const
         row.x = i == n ? end : start + i * h;
         row.y = f(row.x);
         if (!has(row.y) && !table.failure)
-            table.failure = f.failed() ? f.firstFailure() : EvaluationFailure{row.x, "infinite value"};
+            table.failure = std::isnan(row.y) ? f.lastFailure() : EvaluationFailure{row.x, "infinite value"};
         if (i > 0 && std::isfinite(running)) {
             const IntegralResult part = integrate(f, previousX, row.x, o);
             running += part.value; // NaN from here on when the part has no value

@@ -219,8 +219,8 @@ private:
         if (piece.rule.ok)
             return true;
         const double x = piece.rule.failedAt;
-        if (f_.failed() && f_.firstFailure().x == x)
-            fail(f_.firstFailure());
+        if (f_.failed() && f_.lastFailure().x == x)
+            fail(f_.lastFailure());
         else
             fail({x, "infinite value"});
         return false;

@@ -155,6 +155,23 @@ TEST(Integrator, ReportsThePointWithoutValue) {
     EXPECT_EQ(pole.failure->message, "infinite value");
 }
 
+// On a function shared with earlier work, the failure named is this integral's own.
+TEST(Integrator, NamesItsOwnFailureOnASharedFunction) {
+    CountingFunction f([](double x) {
+        if (x < 0)
+            throw EvaluationError("negative");
+        if (x > 2.5)
+            throw EvaluationError("too large");
+        return x;
+    });
+    f(-1);
+    const IntegralResult r = integrate(f, 2, 3, SolverOptions{});
+    ASSERT_TRUE(r.failure);
+    EXPECT_EQ(r.failure->message, "too large");
+    EXPECT_GT(r.failure->x, 2.5);
+    EXPECT_EQ(f.firstFailure().message, "negative");
+}
+
 TEST(Integrator, CountsEveryEvaluation) {
     long calls = 0;
     const IntegralResult r = integrate(
