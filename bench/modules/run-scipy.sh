@@ -15,7 +15,7 @@ if [[ ! -x "$bench" ]]; then
 fi
 out="$(mktemp)"
 trap 'rm -f "$out"' EXIT
-"$bench" --benchmark_filter='^(Integral|Roots|Minima)/' --benchmark_min_time=0.01 \
+"$bench" --benchmark_filter='^(Integral|Roots|Minima|Table)/' --benchmark_min_time=0.01 \
   --benchmark_out="$out" --benchmark_out_format=json >/dev/null 2>&1
 if ! command -v "$python" >/dev/null; then
   echo "SciPy skipped: $python is not installed"

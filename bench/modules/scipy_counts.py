@@ -19,6 +19,18 @@ except ImportError:
     print("SciPy skipped: python3-scipy is not installed (apt-get install python3-scipy); our figures alone:")
 
 
+def as_in_cpp(f):
+    """Python raises where C++ arithmetic gives infinities and NaNs."""
+    def wrapped(x):
+        try:
+            return f(x)
+        except ZeroDivisionError:
+            return math.inf
+        except (ValueError, OverflowError):
+            return math.nan
+    return wrapped
+
+
 def half_line(g):
     """∫₀^∞ g(t) dt as an integral over (0, 1], as the benchmark maps it."""
     return lambda s: g((1 - s) / s) / (s * s)
@@ -72,7 +84,7 @@ for name, (f, a, b, exact) in INTEGRALS.items():
                 f"{'yes' if r['reached'] else 'NO ':>7s} |")
         if integrate:
             tol = 10.0 ** -prec
-            value, _, info = integrate.quad(f, a, b, epsabs=0, epsrel=tol, limit=100, full_output=1)[:3]
+            value, _, info = integrate.quad(as_in_cpp(f), a, b, epsabs=0, epsrel=tol, limit=100, full_output=1)[:3]
             line += f" {info['neval']:6d} {digits(value, exact):6.2f} | {ratio(r['evals'], info['neval'])}"
         print(line)
 
@@ -99,3 +111,7 @@ for name, (f, start, end, parts) in ROOTS.items():
 m = ours.get("Minima/sin x on 0..1000")
 if m:
     print(f"\nminima of sin on 0..1000, 1000 parts: {int(m['minima'])} minima in {int(m['evals'])} evaluations")
+t = ours.get("Table/sin^2 x on 0..pi")
+if t:
+    print(f"table of sin^2 on 0..pi, 200 parts with running integral and derivatives: {int(t['evals'])} evaluations, "
+          f"{t['digits']:.2f} digits at the right end")

@@ -5,6 +5,7 @@
 // SciPy's quad and brentq for the same tasks.
 
 #include "modules/numerics/ExtremumSearch.h"
+#include "modules/numerics/FunctionTable.h"
 #include "modules/numerics/Integrator.h"
 #include "modules/numerics/RootSearch.h"
 #include "modules/numerics/IntegralCases.h"
@@ -91,6 +92,17 @@ void minimaBench(benchmark::State& state) {
     state.counters["minima"] = double(r.extrema.size());
 }
 
+// The integral page's table: 200 parts, each with its running integral and derivatives.
+void tableBench(benchmark::State& state) {
+    FunctionTable t;
+    for (auto _ : state) {
+        t = tabulate([](double x) { return std::sin(x) * std::sin(x); }, 0, std::numbers::pi, SolverOptions{});
+        benchmark::DoNotOptimize(t);
+    }
+    state.counters["evals"] = double(t.evaluations);
+    state.counters["digits"] = correctDigits(t.rows.back().integral, std::numbers::pi / 2);
+}
+
 [[maybe_unused]] const bool registered = [] {
     int index = 0;
     for (const auto& c : cases::bbcIntegrals()) {
@@ -108,6 +120,7 @@ void minimaBench(benchmark::State& state) {
     for (const RootTask& task : kRootTasks)
         benchmark::RegisterBenchmark(("Roots/" + std::string(task.name)).c_str(), rootBench, task);
     benchmark::RegisterBenchmark("Minima/sin x on 0..1000", minimaBench);
+    benchmark::RegisterBenchmark("Table/sin^2 x on 0..pi", tableBench);
     return true;
 }();
 
