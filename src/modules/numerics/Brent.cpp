@@ -9,11 +9,20 @@ namespace kx::numerics {
 namespace {
 constexpr double kEps = std::numeric_limits<double>::epsilon();
 constexpr double kGoldenSection = 0.3819660112501051; // (3 - sqrt 5) / 2
+constexpr double kMinimumFloor = 1.5e-8;               // about sqrt(eps)
 
 double withSignOf(double magnitude, double sign) { return sign >= 0 ? std::fabs(magnitude) : -std::fabs(magnitude); }
 } // namespace
 
 double XTolerance::at(double x) const { return relative * std::fabs(x) + absolute; }
+
+XTolerance XTolerance::forRoots(double tol, double partWidth) {
+    return {tol, tol * std::min(1.0, std::fabs(partWidth))};
+}
+
+XTolerance XTolerance::forMinima(double tol, double partWidth) {
+    return forRoots(std::max(tol, kMinimumFloor), partWidth);
+}
 
 Refinement brentRoot(CountingFunction& f, double a, double fa, double b, double fb, const XTolerance& tol,
                      const SolverOptions& options) {
@@ -110,7 +119,7 @@ Refinement brentMinimum(CountingFunction& f, double sign, double a, double ga, d
     Refinement r;
     for (int iteration = 0;; ++iteration) {
         const double xm = 0.5 * (lo + hi);
-        const double tol1 = std::max(tol.at(x), kMinimumRelativeFloor * std::fabs(x)) + kEps * std::fabs(x);
+        const double tol1 = tol.at(x) + kEps * std::fabs(x);
         const double tol2 = 2 * tol1;
         r.x = x;
         r.fx = fx;

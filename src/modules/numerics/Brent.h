@@ -10,6 +10,13 @@ struct XTolerance {
     double relative = 1e-6;
     double absolute = 0;
     double at(double x) const;
+
+    // tol relative to x, and for points near 0 relative to the scan's part
+    // width (at most 1).
+    static XTolerance forRoots(double tol, double partWidth);
+    // The same, but never finer than about sqrt(eps): near a minimum f changes
+    // with the square of the step, so its values cannot place it closer.
+    static XTolerance forMinima(double tol, double partWidth);
 };
 
 struct Refinement {
@@ -30,13 +37,9 @@ Refinement brentRoot(CountingFunction& f, double a, double fa, double b, double 
 
 // Brent's parabolic minimiser of sign·f on [a, c] from an inner point b whose
 // value is below both ends' (all three values known from the scan). Points
-// without a value count as higher than any other.
+// without a value count as higher than any other. Give it a tolerance from
+// XTolerance::forMinima.
 Refinement brentMinimum(CountingFunction& f, double sign, double a, double ga, double b, double gb, double c,
                         double gc, const XTolerance& tol, const SolverOptions& options);
-
-// The best relative tolerance a minimum's position can have: near a minimum
-// f changes by the square of the step, so values differ only in the last
-// half of their digits.
-inline constexpr double kMinimumRelativeFloor = 1.5e-8; // about sqrt(2.2e-16)
 
 } // namespace kx::numerics

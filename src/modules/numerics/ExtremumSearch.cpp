@@ -28,7 +28,7 @@ public:
         const Scan scan = scanInParts(f_, start, end, options_.parts, options_);
         result_.scanEvaluations = f_.count();
         result_.cancelled = scan.cancelled;
-        tol_ = {options_.tolerance(), options_.tolerance() * std::min(1.0, std::fabs(scan.partWidth))};
+        tol_ = XTolerance::forMinima(options_.tolerance(), scan.partWidth);
         noise_ = kNoiseUlps * std::numeric_limits<double>::epsilon() * scan.scale;
         range_ = scan.highest - scan.lowest;
         g_.reserve(scan.samples.size());
@@ -100,8 +100,7 @@ private:
         for (const Extremum& e : found) {
             if (!merged.empty()) {
                 Extremum& last = merged.back();
-                const double reach = std::max(tol_.at(e.x), kMinimumRelativeFloor * std::fabs(e.x));
-                if (std::fabs(e.x - last.x) <= 2 * reach) {
+                if (std::fabs(e.x - last.x) <= tol_.at(e.x) + tol_.at(last.x)) {
                     if (sign_ * e.fx < sign_ * last.fx)
                         last = e;
                     continue;

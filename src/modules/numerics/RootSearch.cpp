@@ -23,8 +23,8 @@ public:
         result_.scanEvaluations = f_.count();
         result_.functionScale = scan.scale;
         result_.cancelled = scan.cancelled;
-        // Positions are relative to x, with a floor for roots at 0 that scales with the parts.
-        tol_ = {options_.tolerance(), options_.tolerance() * std::min(1.0, std::fabs(scan.partWidth))};
+        tol_ = XTolerance::forRoots(options_.tolerance(), scan.partWidth);
+        minimumTol_ = XTolerance::forMinima(options_.tolerance(), scan.partWidth);
         const auto& s = scan.samples;
         for (size_t i = 0; i < s.size() && !stopped(); ++i) {
             if (s[i].y == 0)
@@ -82,7 +82,7 @@ private:
             const double sign = y1 > 0 ? 1 : -1;
             const long before = f_.count();
             const Refinement m = brentMinimum(f_, sign, s[i - 1].x, sign * y0, s[i].x, sign * y1, s[i + 1].x,
-                                              sign * y2, tol_, options_);
+                                              sign * y2, minimumTol_, options_);
             result_.cancelled = result_.cancelled || m.cancelled;
             const double fm = sign * m.fx;
             if (oppositeSigns(fm, y1)) {
@@ -117,6 +117,7 @@ private:
     CountingFunction f_;
     SolverOptions options_;
     XTolerance tol_;
+    XTolerance minimumTol_; // for the minima of |f|
     RootSearchResult result_;
 };
 
