@@ -258,6 +258,50 @@ private:
     IntegralResult result_;
 };
 
+// Splits at most this often around points without a value: lone points need
+// one split each; a stretch without values fails again and again.
+constexpr int kMaxSplits = 4;
+
+IntegralResult joined(const IntegralResult& whole, const IntegralResult& left, const IntegralResult& right,
+                      double tol) {
+    IntegralResult r;
+    r.evaluations = whole.evaluations + left.evaluations + right.evaluations;
+    r.subintervals = left.subintervals + right.subintervals;
+    for (const IntegralResult* part : {&left, &right})
+        if (part->failure) {
+            r.value = std::numeric_limits<double>::quiet_NaN();
+            r.errorEstimate = std::numeric_limits<double>::infinity();
+            r.shortfall = IntegralShortfall::NoValue;
+            r.failure = part->failure;
+            return r;
+        }
+    r.value = left.value + right.value;
+    r.errorEstimate = left.errorEstimate + right.errorEstimate;
+    r.absIntegral = left.absIntegral + right.absIntegral;
+    r.pointsAvoided = left.pointsAvoided;
+    r.pointsAvoided.push_back(*whole.failure);
+    r.pointsAvoided.insert(r.pointsAvoided.end(), right.pointsAvoided.begin(), right.pointsAvoided.end());
+    r.shortfall = left.shortfall != IntegralShortfall::None ? left.shortfall : right.shortfall;
+    if (r.shortfall == IntegralShortfall::None &&
+        r.errorEstimate > integralTolerance(tol, r.value, r.absIntegral))
+        r.shortfall = IntegralShortfall::Cancelling;
+    r.precisionReached = r.shortfall == IntegralShortfall::None;
+    return r;
+}
+
+IntegralResult integrateAround(CountingFunction& f, double a, double b, const SolverOptions& options,
+                               int splits) {
+    IntegralResult whole = AdaptiveIntegrator(f, options).run(a, b);
+    if (whole.shortfall != IntegralShortfall::NoValue || !whole.failure || splits == 0)
+        return whole;
+    const double x = whole.failure->x;
+    if (!(x > std::min(a, b) && x < std::max(a, b)))
+        return whole;
+    const IntegralResult left = integrateAround(f, a, x, options, splits - 1);
+    const IntegralResult right = integrateAround(f, x, b, options, splits - 1);
+    return joined(whole, left, right, options.clamped().tolerance());
+}
+
 } // namespace
 
 double integralTolerance(double tolerance, double integral, double absIntegral) {
@@ -265,7 +309,7 @@ double integralTolerance(double tolerance, double integral, double absIntegral) 
 }
 
 IntegralResult integrate(CountingFunction& f, double a, double b, const SolverOptions& options) {
-    return AdaptiveIntegrator(f, options).run(a, b);
+    return integrateAround(f, a, b, options, kMaxSplits);
 }
 
 IntegralResult integrate(const Function& f, double a, double b, const SolverOptions& options) {

@@ -4,6 +4,7 @@
 #include "SolverOptions.h"
 
 #include <optional>
+#include <vector>
 
 namespace kx::numerics {
 
@@ -16,6 +17,7 @@ enum class IntegralShortfall {
     NoConvergence,    // the extrapolation did not settle
     Divergent,        // the integral probably diverges or converges very slowly
     NoValue,          // the function had no value at a point (see failure)
+    Cancelling,       // the parts on both sides of a point without value cancel below the precision
     Cancelled,
 };
 
@@ -25,7 +27,8 @@ struct IntegralResult {
     double absIntegral = 0;   // ∫|f|, the integrand's size
     bool precisionReached = false;
     IntegralShortfall shortfall = IntegralShortfall::None;
-    std::optional<EvaluationFailure> failure; // where and why f had no value
+    std::optional<EvaluationFailure> failure; // where and why f had no value: no result
+    std::vector<EvaluationFailure> pointsAvoided; // lone points without value the integral went around
     long evaluations = 0;
     int subintervals = 0;
 };
@@ -37,8 +40,11 @@ struct IntegralResult {
 // estimated error is at most tol·|I| (tol = 10^precision) or, for an integral
 // that cancels to nearly 0, at most tol·∫|f|/1000 (never below the rounding
 // of ∫|f|). options.maxIterations bounds the number of subintervals.
-// A point where f has no value (an error, NaN or an infinity) ends the
-// computation with no value: the result says where.
+// A point inside where f has no value (an error, NaN or an infinity: sin x/x
+// at 0, the pole of 1/√|x|) is taken for a lone point and the integral is
+// split there, up to four times; the result lists the points it went around.
+// Where that does not help (f has no values on a stretch) the computation
+// ends with no value, and the result says where.
 IntegralResult integrate(const Function& f, double a, double b, const SolverOptions& options);
 
 // The same on a counting function that the caller shares between several computations.

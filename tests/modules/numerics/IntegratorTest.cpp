@@ -147,12 +147,38 @@ TEST(Integrator, ReportsThePointWithoutValue) {
     ASSERT_TRUE(nan.failure);
     EXPECT_LT(nan.failure->x, 0.5);
     EXPECT_EQ(nan.failure->message, "not a number");
+}
 
-    // The midpoint of [-1, 1] is the pole itself.
+// A lone point without value inside the interval is gone around: split there.
+TEST(Integrator, GoesAroundLonePointsWithoutValue) {
+    const Case cases[] = {
+        {"sinc", [](double x) { return std::sin(x) / x; }, -1, 1, 1.8921661407343662},
+        {"inverse_sqrt_middle", [](double x) { return 1 / std::sqrt(std::fabs(x - 0.5)); }, 0, 1, 2 * std::sqrt(2.0)},
+        {"log_middle", [](double x) { return std::log(std::fabs(x)); }, -2, 2, 4 * (std::log(2.0) - 1)},
+    };
+    for (const Case& c : cases) {
+        const IntegralResult r = integrate(c.f, c.a, c.b, withPrecision(-10));
+        EXPECT_TRUE(r.precisionReached) << c.name;
+        EXPECT_NEAR(r.value, c.exact, 1e-10 * std::fabs(c.exact)) << c.name;
+        EXPECT_FALSE(r.failure) << c.name;
+        ASSERT_EQ(r.pointsAvoided.size(), 1u) << c.name;
+        EXPECT_EQ(r.pointsAvoided[0].x, 0.5 * (c.a + c.b)) << c.name;
+    }
+    // Gone around, a pole that is not integrable still gives no claimed result.
     const IntegralResult pole = integrate([](double x) { return 1 / x; }, -1, 1, SolverOptions{});
-    ASSERT_TRUE(pole.failure);
-    EXPECT_EQ(pole.failure->x, 0);
-    EXPECT_EQ(pole.failure->message, "infinite value");
+    EXPECT_FALSE(pole.precisionReached);
+    ASSERT_EQ(pole.pointsAvoided.size(), 1u);
+    EXPECT_EQ(pole.pointsAvoided[0].x, 0);
+    EXPECT_EQ(pole.pointsAvoided[0].message, "infinite value");
+    // Both sides reach 3 digits, but they cancel to 2e-6: the whole does not.
+    auto odd = [](double x) { return x == 0 ? NAN : std::cbrt(x) + 1e-6; };
+    const IntegralResult coarse = integrate(odd, -1, 1, withPrecision(-3));
+    EXPECT_FALSE(coarse.precisionReached);
+    EXPECT_EQ(coarse.shortfall, IntegralShortfall::Cancelling);
+    EXPECT_GE(coarse.errorEstimate, std::fabs(coarse.value - 2e-6));
+    const IntegralResult fine = integrate(odd, -1, 1, withPrecision(-8));
+    EXPECT_TRUE(fine.precisionReached);
+    EXPECT_NEAR(fine.value, 2e-6, 1e-12);
 }
 
 // On a function shared with earlier work, the failure named is this integral's own.
