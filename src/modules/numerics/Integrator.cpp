@@ -43,6 +43,19 @@ public:
     }
 
 private:
+    // The state of the extrapolation toward the pieces that keep shrinking.
+    struct Extrapolation {
+        EpsilonTable table;
+        double best = 0, bestError = kHuge; // the best extrapolated value so far
+        double small = 0;       // pieces at most this wide are "small"
+        double largeError = 0;  // the error summed over the pieces wider than small
+        double largeTarget = 0; // below this the large pieces need no more bisection
+        double correction = 0;
+        bool active = false;    // refining the large pieces before the next extrapolation
+        bool off = false;       // the table broke down: no more extrapolation
+        int stalled = 0;        // extrapolations since the best one improved
+    };
+
     void compute(double a, double b) {
         if (!std::isfinite(a) || !std::isfinite(b)) {
             fail({std::isfinite(a) ? b : a, "the interval's ends must be finite numbers"});
@@ -59,60 +72,24 @@ private:
         area_ = first.rule.integral;
         errorSum_ = first.rule.error;
         absSum_ = first.rule.absIntegral;
-        double bound = integralTolerance(tol_, area_, absSum_);
-        const int limit = options_.maxIterations;
-        if (first.rule.error <= 100 * kEps * first.rule.absIntegral && first.rule.error > bound)
-            shortfall_ = IntegralShortfall::Roundoff;
-        if (limit == 1 && first.rule.error > bound)
-            shortfall_ = IntegralShortfall::SubdivisionLimit;
-        if (shortfall_ != IntegralShortfall::None || (first.rule.error <= bound && first.rule.error != first.rule.spread) ||
-            first.rule.error == 0) {
+        if (firstRuleSuffices(first.rule)) {
             finish(area_, first.rule.error);
             return;
         }
-
-        EpsilonTable table;
-        table.append(area_);
-        double best = area_, bestError = kHuge; // the best extrapolation so far
-        double small = 0, largeError = 0, largeTarget = 0, correction = 0;
-        bool extrapolating = false, noExtrapolation = false, roundoffInExtrapolation = false;
-        int roundoff1 = 0, roundoff2 = 0, roundoff3 = 0, stalled = 0;
+        Extrapolation x;
+        x.best = area_;
+        x.table.append(area_);
         const bool positive = std::fabs(area_) >= (1 - 50 * kEps) * absSum_;
         size_t next = 0;
-        for (int last = 2; last <= limit; ++last) {
+        for (int last = 2; last <= options_.maxIterations; ++last) {
             if (options_.cancelled()) {
                 shortfall_ = IntegralShortfall::Cancelled;
                 break;
             }
             const Piece parent = pieces_[next];
-            const double a1 = parent.a, b2 = parent.b, b1 = 0.5 * (a1 + b2);
-            Piece left, right;
-            if (!evaluate(a1, b1, left) || !evaluate(b1, b2, right))
+            if (!bisect(next, x.active, last))
                 return;
-            const double area12 = left.rule.integral + right.rule.integral;
-            const double error12 = left.rule.error + right.rule.error;
-            errorSum_ += error12 - parent.rule.error;
-            area_ += area12 - parent.rule.integral;
-            absSum_ += left.rule.absIntegral + right.rule.absIntegral - parent.rule.absIntegral;
-            if (left.rule.error != left.rule.spread && right.rule.error != right.rule.spread) {
-                // Bisection changed nothing but the error did not fall: rounding dominates.
-                if (std::fabs(parent.rule.integral - area12) <= 1e-5 * std::fabs(area12) &&
-                    error12 >= 0.99 * parent.rule.error)
-                    ++(extrapolating ? roundoff2 : roundoff1);
-                if (last > 10 && error12 > parent.rule.error)
-                    ++roundoff3;
-            }
-            pieces_[next] = left;
-            pieces_.push_back(right);
-            bound = integralTolerance(tol_, area_, absSum_);
-            if (roundoff1 + roundoff2 >= 10 || roundoff3 >= 20)
-                shortfall_ = IntegralShortfall::Roundoff;
-            if (roundoff2 >= 5)
-                roundoffInExtrapolation = true;
-            if (last == limit)
-                shortfall_ = IntegralShortfall::SubdivisionLimit;
-            if (std::max(std::fabs(a1), std::fabs(b2)) <= (1 + 100 * kEps) * (std::fabs(b1) + 1000 * kTiny))
-                shortfall_ = IntegralShortfall::BadIntegrand; // the pieces cannot be split further
+            const double bound = integralTolerance(tol_, area_, absSum_);
             if (errorSum_ <= bound) {
                 finishWithSum();
                 return;
@@ -120,65 +97,122 @@ private:
             if (shortfall_ != IntegralShortfall::None)
                 break;
             if (last == 2) {
-                small = std::fabs(b - a) * 0.375;
-                largeError = errorSum_;
-                largeTarget = bound;
-                table.append(area_);
+                x.small = std::fabs(b - a) * 0.375;
+                x.largeError = errorSum_;
+                x.largeTarget = bound;
+                x.table.append(area_);
                 next = largestError(0);
                 continue;
             }
-            if (noExtrapolation) {
+            if (x.off) {
                 next = largestError(0);
                 continue;
             }
-            largeError -= parent.rule.error;
-            if (left.width() > small)
-                largeError += error12;
-            if (!extrapolating) {
+            x.largeError -= parent.rule.error;
+            if (pieces_[next].width() > x.small) // the halves are still large
+                x.largeError += pieces_[next].rule.error + pieces_.back().rule.error;
+            if (!x.active) {
                 next = largestError(0);
-                if (pieces_[next].width() > small)
+                if (pieces_[next].width() > x.small)
                     continue;
-                extrapolating = true;
+                x.active = true;
             }
-            if (!roundoffInExtrapolation && largeError > largeTarget) {
-                next = largestError(small);
+            if (!roundoffInExtrapolation() && x.largeError > x.largeTarget) {
+                next = largestError(x.small);
                 if (next != kNone)
                     continue;
             }
-            const EpsilonTable::Limit limit2 = table.add(area_);
-            if (++stalled > 5 && bestError < 1e-3 * errorSum_)
-                shortfall_ = IntegralShortfall::NoConvergence;
-            if (limit2.error < bestError) {
-                stalled = 0;
-                bestError = limit2.error;
-                best = limit2.value;
-                correction = largeError;
-                largeTarget = integralTolerance(tol_, best, absSum_);
-                if (bestError <= largeTarget)
-                    break;
-            }
-            if (table.size() == 1)
-                noExtrapolation = true;
-            if (shortfall_ == IntegralShortfall::NoConvergence)
+            if (extrapolate(x))
                 break;
             next = largestError(0);
-            extrapolating = false;
-            small *= 0.5;
-            largeError = errorSum_;
         }
-        chooseResult(best, bestError, correction, roundoffInExtrapolation, positive);
+        chooseResult(x, positive);
+    }
+
+    // One rule over the whole interval: done when its error is small enough
+    // (and not merely the spread of f), or when nothing more can be done.
+    bool firstRuleSuffices(const KronrodEstimate& rule) {
+        const double bound = integralTolerance(tol_, area_, absSum_);
+        if (rule.error <= 100 * kEps * rule.absIntegral && rule.error > bound)
+            shortfall_ = IntegralShortfall::Roundoff;
+        if (options_.maxIterations == 1 && rule.error > bound)
+            shortfall_ = IntegralShortfall::SubdivisionLimit;
+        return shortfall_ != IntegralShortfall::None || (rule.error <= bound && rule.error != rule.spread) ||
+               rule.error == 0;
+    }
+
+    // Splits pieces_[index] into halves (the left one in its place, the right
+    // one last), updates the sums, and watches for rounding that stops the
+    // error from falling. False when f had no value.
+    bool bisect(size_t index, bool extrapolating, int last) {
+        const Piece parent = pieces_[index];
+        const double mid = 0.5 * (parent.a + parent.b);
+        Piece left, right;
+        if (!evaluate(parent.a, mid, left) || !evaluate(mid, parent.b, right))
+            return false;
+        const double area12 = left.rule.integral + right.rule.integral;
+        const double error12 = left.rule.error + right.rule.error;
+        errorSum_ += error12 - parent.rule.error;
+        area_ += area12 - parent.rule.integral;
+        absSum_ += left.rule.absIntegral + right.rule.absIntegral - parent.rule.absIntegral;
+        if (left.rule.error != left.rule.spread && right.rule.error != right.rule.spread) {
+            // Bisection changed nothing, yet the error did not fall.
+            if (std::fabs(parent.rule.integral - area12) <= 1e-5 * std::fabs(area12) &&
+                error12 >= 0.99 * parent.rule.error)
+                ++(extrapolating ? roundoffExtrapolating_ : roundoff_);
+            if (last > 10 && error12 > parent.rule.error)
+                ++errorGrew_;
+        }
+        pieces_[index] = left;
+        pieces_.push_back(right);
+        if (roundoff_ + roundoffExtrapolating_ >= 10 || errorGrew_ >= 20)
+            shortfall_ = IntegralShortfall::Roundoff;
+        if (last == options_.maxIterations)
+            shortfall_ = IntegralShortfall::SubdivisionLimit;
+        const double largest = std::max(std::fabs(parent.a), std::fabs(parent.b));
+        if (largest <= (1 + 100 * kEps) * (std::fabs(mid) + 1000 * kTiny))
+            shortfall_ = IntegralShortfall::BadIntegrand; // the pieces cannot be split further
+        return true;
+    }
+
+    bool roundoffInExtrapolation() const { return roundoffExtrapolating_ >= 5; }
+
+    // Extrapolates the totals so far; true when the limit is good enough or
+    // the extrapolation has stopped improving.
+    bool extrapolate(Extrapolation& x) {
+        const EpsilonTable::Limit limit = x.table.add(area_);
+        if (++x.stalled > 5 && x.bestError < 1e-3 * errorSum_)
+            shortfall_ = IntegralShortfall::NoConvergence;
+        if (limit.error < x.bestError) {
+            x.stalled = 0;
+            x.bestError = limit.error;
+            x.best = limit.value;
+            x.correction = x.largeError;
+            x.largeTarget = integralTolerance(tol_, x.best, absSum_);
+            if (x.bestError <= x.largeTarget)
+                return true;
+        }
+        if (x.table.size() == 1)
+            x.off = true;
+        if (shortfall_ == IntegralShortfall::NoConvergence)
+            return true;
+        x.active = false;
+        x.small *= 0.5;
+        x.largeError = errorSum_;
+        return false;
     }
 
     // Between the extrapolated value and the plain sum, the one whose error is smaller.
-    void chooseResult(double best, double bestError, double correction, bool roundoffInExtrapolation,
-                      bool positive) {
+    void chooseResult(const Extrapolation& x, bool positive) {
+        const double best = x.best;
+        double bestError = x.bestError;
         if (shortfall_ == IntegralShortfall::Cancelled || bestError == kHuge) {
             finishWithSum();
             return;
         }
-        if (shortfall_ != IntegralShortfall::None || roundoffInExtrapolation) {
-            if (roundoffInExtrapolation)
-                bestError += correction;
+        if (shortfall_ != IntegralShortfall::None || roundoffInExtrapolation()) {
+            if (roundoffInExtrapolation())
+                bestError += x.correction;
             if (shortfall_ == IntegralShortfall::None)
                 shortfall_ = IntegralShortfall::BadIntegrand;
             if (best != 0 && area_ != 0) {
@@ -255,6 +289,7 @@ private:
     std::vector<Piece> pieces_;
     double area_ = 0, errorSum_ = 0, absSum_ = 0;
     IntegralShortfall shortfall_ = IntegralShortfall::None;
+    int roundoff_ = 0, roundoffExtrapolating_ = 0, errorGrew_ = 0; // signs of rounding trouble
     IntegralResult result_;
 };
 
