@@ -6,13 +6,12 @@
 
 #include "modules/numerics/ExtremumSearch.h"
 #include "modules/numerics/FunctionTable.h"
+#include "modules/numerics/IntegralCases.h"
 #include "modules/numerics/Integrator.h"
 #include "modules/numerics/RootSearch.h"
-#include "modules/numerics/IntegralCases.h"
-
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -96,7 +95,8 @@ void minimaBench(benchmark::State& state) {
 void tableBench(benchmark::State& state) {
     FunctionTable t;
     for (auto _ : state) {
-        t = tabulate([](double x) { return std::sin(x) * std::sin(x); }, 0, std::numbers::pi, SolverOptions{});
+        t = tabulate([](double x) { return std::sin(x) * std::sin(x); }, 0, std::numbers::pi,
+                     SolverOptions{});
         benchmark::DoNotOptimize(t);
     }
     state.counters["evals"] = double(t.evaluations);
@@ -115,8 +115,8 @@ void tableBench(benchmark::State& state) {
     for (const auto& c : moreIntegrals())
         for (int precision : {-10, -12})
             benchmark::RegisterBenchmark(
-                ("Integral/" + std::string(c.name) + "/prec" + std::to_string(-precision)).c_str(), integralBench,
-                c, precision);
+                ("Integral/" + std::string(c.name) + "/prec" + std::to_string(-precision)).c_str(),
+                integralBench, c, precision);
     for (const RootTask& task : kRootTasks)
         benchmark::RegisterBenchmark(("Roots/" + std::string(task.name)).c_str(), rootBench, task);
     benchmark::RegisterBenchmark("Minima/sin x on 0..1000", minimaBench);

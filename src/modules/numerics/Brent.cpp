@@ -9,12 +9,16 @@ namespace kx::numerics {
 namespace {
 constexpr double kEps = std::numeric_limits<double>::epsilon();
 constexpr double kGoldenSection = 0.3819660112501051; // (3 - sqrt 5) / 2
-constexpr double kMinimumFloor = 1.5e-8;               // about sqrt(eps)
+constexpr double kMinimumFloor = 1.5e-8;              // about sqrt(eps)
 
-double withSignOf(double magnitude, double sign) { return sign >= 0 ? std::fabs(magnitude) : -std::fabs(magnitude); }
+double withSignOf(double magnitude, double sign) {
+    return sign >= 0 ? std::fabs(magnitude) : -std::fabs(magnitude);
+}
 } // namespace
 
-double XTolerance::at(double x) const { return relative * std::fabs(x) + absolute; }
+double XTolerance::at(double x) const {
+    return relative * std::fabs(x) + absolute;
+}
 
 XTolerance XTolerance::forRoots(double tol, double partWidth) {
     return {tol, tol * std::min(1.0, std::fabs(partWidth))};
@@ -50,8 +54,7 @@ Refinement brentRoot(CountingFunction& f, double a, double fa, double b, double 
             r.converged = true;
             return r;
         }
-        if (iteration >= options.maxIterations)
-            return r;
+        if (iteration >= options.maxIterations) return r;
         if (options.cancelled()) {
             r.cancelled = true;
             return r;
@@ -73,8 +76,7 @@ Refinement brentRoot(CountingFunction& f, double a, double fa, double b, double 
                 p = s * (2 * xm * qa * (qa - rb) - (b - a) * (rb - 1));
                 q = (qa - 1) * (rb - 1) * (s - 1);
             }
-            if (p > 0)
-                q = -q;
+            if (p > 0) q = -q;
             p = std::fabs(p);
             if (2 * p < std::min(3 * xm * q - std::fabs(tol1 * q), std::fabs(e * q))) {
                 e = d;
@@ -127,8 +129,7 @@ Refinement brentMinimum(CountingFunction& f, double sign, double a, double ga, d
             r.converged = true;
             return r;
         }
-        if (iteration >= options.maxIterations)
-            return r;
+        if (iteration >= options.maxIterations) return r;
         if (options.cancelled()) {
             r.cancelled = true;
             return r;
@@ -149,8 +150,7 @@ Refinement brentMinimum(CountingFunction& f, double sign, double a, double ga, d
                 p < q * (hi - x)) {
                 d = p / q;
                 const double u = x + d;
-                if (u - lo < tol2 || hi - u < tol2)
-                    d = withSignOf(tol1, xm - x);
+                if (u - lo < tol2 || hi - u < tol2) d = withSignOf(tol1, xm - x);
                 golden = false;
             }
         }

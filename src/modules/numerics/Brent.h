@@ -21,9 +21,9 @@ struct XTolerance {
 
 struct Refinement {
     double x = 0;
-    double fx = 0;  // f(x) for a root; sign·f(x) for the minimiser
+    double fx = 0;                // f(x) for a root; sign·f(x) for the minimiser
     double other = 0, fOther = 0; // root finder: the far end of the last bracket
-    bool converged = false; // the tolerance was met within the iteration limit
+    bool converged = false;       // the tolerance was met within the iteration limit
     bool cancelled = false;
     bool lostValue = false; // the function had no value at a point inside the bracket
 };

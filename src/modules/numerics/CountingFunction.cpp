@@ -9,8 +9,7 @@ double CountingFunction::operator()(double x) {
     ++count_;
     try {
         const double y = f_(x);
-        if (std::isnan(y))
-            noteFailure(x, "not a number");
+        if (std::isnan(y)) noteFailure(x, "not a number");
         return y;
     } catch (const EvaluationError& e) {
         noteFailure(x, e.what());
@@ -20,8 +19,7 @@ double CountingFunction::operator()(double x) {
 
 void CountingFunction::noteFailure(double x, std::string message) {
     last_ = {x, std::move(message)};
-    if (!failed_)
-        first_ = last_;
+    if (!failed_) first_ = last_;
     failed_ = true;
 }
 

@@ -30,8 +30,10 @@ EpsilonTable::Limit EpsilonTable::add(double term) {
         const int k2 = k1 - 1, k3 = k1 - 2;
         const double res = e_[k1 + 2];
         const double e0 = e_[k3], e1 = e_[k2], e2 = res;
-        const double delta2 = e2 - e1, err2 = std::fabs(delta2), tol2 = std::max(std::fabs(e2), std::fabs(e1)) * kEps;
-        const double delta3 = e1 - e0, err3 = std::fabs(delta3), tol3 = std::max(std::fabs(e1), std::fabs(e0)) * kEps;
+        const double delta2 = e2 - e1, err2 = std::fabs(delta2),
+                     tol2 = std::max(std::fabs(e2), std::fabs(e1)) * kEps;
+        const double delta3 = e1 - e0, err3 = std::fabs(delta3),
+                     tol3 = std::max(std::fabs(e1), std::fabs(e0)) * kEps;
         if (err2 <= tol2 && err3 <= tol3) {
             // Three terms equal to rounding: converged.
             limit = {res, std::max(err2 + err3, 5 * kEps * std::fabs(res))};
@@ -39,7 +41,8 @@ EpsilonTable::Limit EpsilonTable::add(double term) {
         }
         const double e3 = e_[k1];
         e_[k1] = e1;
-        const double delta1 = e1 - e3, err1 = std::fabs(delta1), tol1 = std::max(std::fabs(e1), std::fabs(e3)) * kEps;
+        const double delta1 = e1 - e3, err1 = std::fabs(delta1),
+                     tol1 = std::max(std::fabs(e1), std::fabs(e3)) * kEps;
         double ss = 0;
         bool irregular = err1 <= tol1 || err2 <= tol2 || err3 <= tol3;
         if (!irregular) {
@@ -55,11 +58,9 @@ EpsilonTable::Limit EpsilonTable::add(double term) {
         e_[k1] = extrapolated;
         k1 -= 2;
         const double error = err2 + std::fabs(extrapolated - e2) + err3;
-        if (error <= limit.error)
-            limit = {extrapolated, error};
+        if (error <= limit.error) limit = {extrapolated, error};
     }
-    if (kept == kMaxTerms)
-        kept = 2 * (kMaxTerms / 2) - 1;
+    if (kept == kMaxTerms) kept = 2 * (kMaxTerms / 2) - 1;
     // Shift the table so that it keeps its last `kept` terms in the right parity.
     int ib = count % 2 == 0 ? 2 : 1;
     for (int i = 1; i <= newElements + 1; ++i, ib += 2)

@@ -38,8 +38,7 @@ public:
         const size_t n = s.size();
         for (size_t i = 1; i + 1 < n && !stopped(); ++i) {
             // A dip of one point, or of two equal points (an extremum halfway between them).
-            if (!lower(i, i - 1))
-                continue;
+            if (!lower(i, i - 1)) continue;
             if (lower(i, i + 1))
                 refine(s[i - 1], s[i], s[i + 1]);
             else if (i + 2 < n && equal(i, i + 1) && lower(i + 1, i + 2))
@@ -47,10 +46,8 @@ public:
         }
         // A scanned end lower than its neighbour may hide an extremum in its part.
         if (n >= 2 && !stopped()) {
-            if (lower(0, 1))
-                probeEndPart(s[0], s[1]);
-            if (lower(n - 1, n - 2))
-                probeEndPart(s[n - 1], s[n - 2]);
+            if (lower(0, 1)) probeEndPart(s[0], s[1]);
+            if (lower(n - 1, n - 2)) probeEndPart(s[n - 1], s[n - 2]);
         }
         keepInside(start, end);
         mergeCoincident();
@@ -60,8 +57,7 @@ public:
 
 private:
     bool stopped() {
-        if (!result_.cancelled && options_.cancelled())
-            result_.cancelled = true;
+        if (!result_.cancelled && options_.cancelled()) result_.cancelled = true;
         return result_.cancelled;
     }
     // Both values exist and g[i] is below g[j] by more than noise.
@@ -72,8 +68,7 @@ private:
         const double x = end.x + kEndProbe * (inner.x - end.x);
         const double gx = sign_ * f_(x);
         ++result_.scanEvaluations;
-        if (gx < sign_ * end.y - noise_)
-            refine(end, {x, sign_ * gx}, inner);
+        if (gx < sign_ * end.y - noise_) refine(end, {x, sign_ * gx}, inner);
     }
 
     void refine(const Sample& a, const Sample& b, const Sample& c) {
@@ -81,8 +76,7 @@ private:
         const Refinement m =
             brentMinimum(f_, sign_, a.x, sign_ * a.y, b.x, sign_ * b.y, c.x, sign_ * c.y, tol_, options_);
         result_.cancelled = result_.cancelled || m.cancelled;
-        if (std::isnan(m.fx))
-            return;
+        if (std::isnan(m.fx)) return;
         Extremum e{m.x, sign_ * m.fx, f_.count() - before, m.converged, false};
         e.doubtful = !std::isfinite(m.fx) || sign_ * b.y - m.fx > range_;
         result_.extrema.push_back(e);
@@ -101,8 +95,7 @@ private:
             if (!merged.empty()) {
                 Extremum& last = merged.back();
                 if (std::fabs(e.x - last.x) <= tol_.at(e.x) + tol_.at(last.x)) {
-                    if (sign_ * e.fx < sign_ * last.fx)
-                        last = e;
+                    if (sign_ * e.fx < sign_ * last.fx) last = e;
                     continue;
                 }
             }

@@ -19,8 +19,8 @@ struct Extremum {
 
 struct ExtremumSearchResult {
     std::vector<Extremum> extrema; // ascending in x, strictly inside the interval
-    long scanEvaluations = 0; // the scan and the probes beside its ends
-    long evaluations = 0;     // all of them, scan included
+    long scanEvaluations = 0;      // the scan and the probes beside its ends
+    long evaluations = 0;          // all of them, scan included
     bool cancelled = false;
 };
 

@@ -19,8 +19,8 @@ struct TableRow {
 };
 
 struct FunctionTable {
-    std::vector<TableRow> rows;   // from start to end, both included
-    bool integralReached = true;  // every part's integral reached the precision
+    std::vector<TableRow> rows;               // from start to end, both included
+    bool integralReached = true;              // every part's integral reached the precision
     std::optional<EvaluationFailure> failure; // the first point where f had no value
     long evaluations = 0;
     bool cancelled = false;

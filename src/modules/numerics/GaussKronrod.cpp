@@ -10,13 +10,17 @@ namespace {
 
 // Nodes on [-1, 1] (the positive half, descending; the odd-indexed ones from
 // 1 are the Gauss nodes) and their weights.
-constexpr double kNodes[11] = {
-    0.995657163025808080735527280689003, 0.973906528517171720077964012084452,
-    0.930157491355708226001207180059508, 0.865063366688984510732096688423493,
-    0.780817726586416897063717578345042, 0.679409568299024406234327365114874,
-    0.562757134668604683339000099272694, 0.433395394129247190799265943165784,
-    0.294392862701460198131126603103866, 0.148874338981631210884826001129720,
-    0.0};
+constexpr double kNodes[11] = {0.995657163025808080735527280689003,
+                               0.973906528517171720077964012084452,
+                               0.930157491355708226001207180059508,
+                               0.865063366688984510732096688423493,
+                               0.780817726586416897063717578345042,
+                               0.679409568299024406234327365114874,
+                               0.562757134668604683339000099272694,
+                               0.433395394129247190799265943165784,
+                               0.294392862701460198131126603103866,
+                               0.148874338981631210884826001129720,
+                               0.0};
 constexpr double kKronrodWeights[11] = {
     0.011694638867371874278064396062192, 0.032558162307964727478818972459390,
     0.054755896574351996031381300244580, 0.075039674810919952767043140916190,
@@ -24,10 +28,9 @@ constexpr double kKronrodWeights[11] = {
     0.123491976262065851077208980297469, 0.134709217311473325928054001771707,
     0.142775938577060080797094273138717, 0.147739104901338491374841515972068,
     0.149445554002916905664936468389821};
-constexpr double kGaussWeights[5] = {
-    0.066671344308688137593568809893332, 0.149451349150580593145776339657697,
-    0.219086362515982043995534934228163, 0.269266719309996355091226921569469,
-    0.295524224714752870173892994651338};
+constexpr double kGaussWeights[5] = {0.066671344308688137593568809893332, 0.149451349150580593145776339657697,
+                                     0.219086362515982043995534934228163, 0.269266719309996355091226921569469,
+                                     0.295524224714752870173892994651338};
 
 constexpr double kEps = std::numeric_limits<double>::epsilon();
 constexpr double kTiny = std::numeric_limits<double>::min();
@@ -60,8 +63,7 @@ KronrodEstimate kronrod21(CountingFunction& f, double a, double b) {
         const double sum = lower[j] + upper[j];
         kronrod += kKronrodWeights[j] * sum;
         absSum += kKronrodWeights[j] * (std::fabs(lower[j]) + std::fabs(upper[j]));
-        if (j % 2 == 1)
-            gauss += kGaussWeights[j / 2] * sum;
+        if (j % 2 == 1) gauss += kGaussWeights[j / 2] * sum;
     }
     // The spread of f about its mean measures how well the interval is resolved.
     const double mean = 0.5 * kronrod;
@@ -74,10 +76,8 @@ KronrodEstimate kronrod21(CountingFunction& f, double a, double b) {
     spread *= width;
     e.spread = spread;
     e.error = std::fabs((kronrod - gauss) * half);
-    if (spread != 0 && e.error != 0)
-        e.error = spread * std::min(1.0, std::pow(200 * e.error / spread, 1.5));
-    if (e.absIntegral > kTiny / (50 * kEps))
-        e.error = std::max(50 * kEps * e.absIntegral, e.error);
+    if (spread != 0 && e.error != 0) e.error = spread * std::min(1.0, std::pow(200 * e.error / spread, 1.5));
+    if (e.absIntegral > kTiny / (50 * kEps)) e.error = std::max(50 * kEps * e.absIntegral, e.error);
     return e;
 }
 

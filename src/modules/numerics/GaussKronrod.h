@@ -8,11 +8,11 @@ namespace kx::numerics {
 // embedded in it. The rules differ by far less than the error of the Gauss
 // rule, so their difference, scaled as below, is a cautious error estimate.
 struct KronrodEstimate {
-    double integral = 0;   // the Kronrod value
-    double error = 0;      // estimated |error|, never below the rounding of ∫|f|
+    double integral = 0;    // the Kronrod value
+    double error = 0;       // estimated |error|, never below the rounding of ∫|f|
     double absIntegral = 0; // ∫|f| by the same rule
-    double spread = 0;     // ∫|f - mean f|: the estimate is no better than this when it equals it
-    double failedAt = 0;   // where f had no finite value, when ok is false
+    double spread = 0;      // ∫|f - mean f|: the estimate is no better than this when it equals it
+    double failedAt = 0;    // where f had no finite value, when ok is false
     bool ok = true;
 };
 

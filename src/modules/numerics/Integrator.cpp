@@ -47,13 +47,13 @@ private:
     struct Extrapolation {
         EpsilonTable table;
         double best = 0, bestError = kHuge; // the best extrapolated value so far
-        double small = 0;       // pieces at most this wide are "small"
-        double largeError = 0;  // the error summed over the pieces wider than small
-        double largeTarget = 0; // below this the large pieces need no more bisection
+        double small = 0;                   // pieces at most this wide are "small"
+        double largeError = 0;              // the error summed over the pieces wider than small
+        double largeTarget = 0;             // below this the large pieces need no more bisection
         double correction = 0;
-        bool active = false;    // refining the large pieces before the next extrapolation
-        bool off = false;       // the table broke down: no more extrapolation
-        int stalled = 0;        // extrapolations since the best one improved
+        bool active = false; // refining the large pieces before the next extrapolation
+        bool off = false;    // the table broke down: no more extrapolation
+        int stalled = 0;     // extrapolations since the best one improved
     };
 
     void compute(double a, double b) {
@@ -66,8 +66,7 @@ private:
             return;
         }
         Piece first;
-        if (!evaluate(a, b, first))
-            return;
+        if (!evaluate(a, b, first)) return;
         pieces_.push_back(first);
         area_ = first.rule.integral;
         errorSum_ = first.rule.error;
@@ -87,15 +86,13 @@ private:
                 break;
             }
             const Piece parent = pieces_[next];
-            if (!bisect(next, x.active, last))
-                return;
+            if (!bisect(next, x.active, last)) return;
             const double bound = integralTolerance(tol_, area_, absSum_);
             if (errorSum_ <= bound) {
                 finishWithSum();
                 return;
             }
-            if (shortfall_ != IntegralShortfall::None)
-                break;
+            if (shortfall_ != IntegralShortfall::None) break;
             if (last == 2) {
                 x.small = std::fabs(b - a) * 0.375;
                 x.largeError = errorSum_;
@@ -113,17 +110,14 @@ private:
                 x.largeError += pieces_[next].rule.error + pieces_.back().rule.error;
             if (!x.active) {
                 next = largestError(0);
-                if (pieces_[next].width() > x.small)
-                    continue;
+                if (pieces_[next].width() > x.small) continue;
                 x.active = true;
             }
             if (!roundoffInExtrapolation() && x.largeError > x.largeTarget) {
                 next = largestError(x.small);
-                if (next != kNone)
-                    continue;
+                if (next != kNone) continue;
             }
-            if (extrapolate(x))
-                break;
+            if (extrapolate(x)) break;
             next = largestError(0);
         }
         chooseResult(x, positive);
@@ -148,8 +142,7 @@ private:
         const Piece parent = pieces_[index];
         const double mid = 0.5 * (parent.a + parent.b);
         Piece left, right;
-        if (!evaluate(parent.a, mid, left) || !evaluate(mid, parent.b, right))
-            return false;
+        if (!evaluate(parent.a, mid, left) || !evaluate(mid, parent.b, right)) return false;
         const double area12 = left.rule.integral + right.rule.integral;
         const double error12 = left.rule.error + right.rule.error;
         errorSum_ += error12 - parent.rule.error;
@@ -160,15 +153,13 @@ private:
             if (std::fabs(parent.rule.integral - area12) <= 1e-5 * std::fabs(area12) &&
                 error12 >= 0.99 * parent.rule.error)
                 ++(extrapolating ? roundoffExtrapolating_ : roundoff_);
-            if (last > 10 && error12 > parent.rule.error)
-                ++errorGrew_;
+            if (last > 10 && error12 > parent.rule.error) ++errorGrew_;
         }
         pieces_[index] = left;
         pieces_.push_back(right);
         if (roundoff_ + roundoffExtrapolating_ >= 10 || errorGrew_ >= 20)
             shortfall_ = IntegralShortfall::Roundoff;
-        if (last == options_.maxIterations)
-            shortfall_ = IntegralShortfall::SubdivisionLimit;
+        if (last == options_.maxIterations) shortfall_ = IntegralShortfall::SubdivisionLimit;
         const double largest = std::max(std::fabs(parent.a), std::fabs(parent.b));
         if (largest <= (1 + 100 * kEps) * (std::fabs(mid) + 1000 * kTiny))
             shortfall_ = IntegralShortfall::BadIntegrand; // the pieces cannot be split further
@@ -181,21 +172,17 @@ private:
     // the extrapolation has stopped improving.
     bool extrapolate(Extrapolation& x) {
         const EpsilonTable::Limit limit = x.table.add(area_);
-        if (++x.stalled > 5 && x.bestError < 1e-3 * errorSum_)
-            shortfall_ = IntegralShortfall::NoConvergence;
+        if (++x.stalled > 5 && x.bestError < 1e-3 * errorSum_) shortfall_ = IntegralShortfall::NoConvergence;
         if (limit.error < x.bestError) {
             x.stalled = 0;
             x.bestError = limit.error;
             x.best = limit.value;
             x.correction = x.largeError;
             x.largeTarget = integralTolerance(tol_, x.best, absSum_);
-            if (x.bestError <= x.largeTarget)
-                return true;
+            if (x.bestError <= x.largeTarget) return true;
         }
-        if (x.table.size() == 1)
-            x.off = true;
-        if (shortfall_ == IntegralShortfall::NoConvergence)
-            return true;
+        if (x.table.size() == 1) x.off = true;
+        if (shortfall_ == IntegralShortfall::NoConvergence) return true;
         x.active = false;
         x.small *= 0.5;
         x.largeError = errorSum_;
@@ -211,10 +198,8 @@ private:
             return;
         }
         if (shortfall_ != IntegralShortfall::None || roundoffInExtrapolation()) {
-            if (roundoffInExtrapolation())
-                bestError += x.correction;
-            if (shortfall_ == IntegralShortfall::None)
-                shortfall_ = IntegralShortfall::BadIntegrand;
+            if (roundoffInExtrapolation()) bestError += x.correction;
+            if (shortfall_ == IntegralShortfall::None) shortfall_ = IntegralShortfall::BadIntegrand;
             if (best != 0 && area_ != 0) {
                 if (bestError / std::fabs(best) > errorSum_ / std::fabs(area_)) {
                     finishWithSum();
@@ -250,8 +235,7 @@ private:
         piece.a = a;
         piece.b = b;
         piece.rule = kronrod21(f_, a, b);
-        if (piece.rule.ok)
-            return true;
+        if (piece.rule.ok) return true;
         const double x = piece.rule.failedAt;
         if (f_.failed() && f_.lastFailure().x == x)
             fail(f_.lastFailure());
@@ -327,11 +311,9 @@ IntegralResult joined(const IntegralResult& whole, const IntegralResult& left, c
 IntegralResult integrateAround(CountingFunction& f, double a, double b, const SolverOptions& options,
                                int splits) {
     IntegralResult whole = AdaptiveIntegrator(f, options).run(a, b);
-    if (whole.shortfall != IntegralShortfall::NoValue || !whole.failure || splits == 0)
-        return whole;
+    if (whole.shortfall != IntegralShortfall::NoValue || !whole.failure || splits == 0) return whole;
     const double x = whole.failure->x;
-    if (!(x > std::min(a, b) && x < std::max(a, b)))
-        return whole;
+    if (!(x > std::min(a, b) && x < std::max(a, b))) return whole;
     const IntegralResult left = integrateAround(f, a, x, options, splits - 1);
     const IntegralResult right = integrateAround(f, x, b, options, splits - 1);
     return joined(whole, left, right, options.clamped().tolerance());

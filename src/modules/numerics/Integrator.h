@@ -27,7 +27,7 @@ struct IntegralResult {
     double absIntegral = 0;   // ∫|f|, the integrand's size
     bool precisionReached = false;
     IntegralShortfall shortfall = IntegralShortfall::None;
-    std::optional<EvaluationFailure> failure; // where and why f had no value: no result
+    std::optional<EvaluationFailure> failure;     // where and why f had no value: no result
     std::vector<EvaluationFailure> pointsAvoided; // lone points without value the integral went around
     long evaluations = 0;
     int subintervals = 0;

@@ -10,7 +10,9 @@ namespace kx::numerics {
 
 namespace {
 
-bool oppositeSigns(double p, double q) { return (p < 0 && q > 0) || (p > 0 && q < 0); }
+bool oppositeSigns(double p, double q) {
+    return (p < 0 && q > 0) || (p > 0 && q < 0);
+}
 
 class RootFinder {
 public:
@@ -27,13 +29,10 @@ public:
         minimumTol_ = XTolerance::forMinima(options_.tolerance(), scan.partWidth);
         const auto& s = scan.samples;
         for (size_t i = 0; i < s.size() && !stopped(); ++i) {
-            if (s[i].y == 0)
-                result_.roots.push_back({s[i].x, 0.0, RootKind::ExactZero, 0, true, false});
-            if (i > 0 && oppositeSigns(s[i - 1].y, s[i].y))
-                refineBracket(s[i - 1], s[i]);
+            if (s[i].y == 0) result_.roots.push_back({s[i].x, 0.0, RootKind::ExactZero, 0, true, false});
+            if (i > 0 && oppositeSigns(s[i - 1].y, s[i].y)) refineBracket(s[i - 1], s[i]);
         }
-        if (options_.extendedSearch)
-            searchTouching(scan);
+        if (options_.extendedSearch) searchTouching(scan);
         mergeCoincident();
         result_.evaluations = f_.count();
         return result_;
@@ -41,8 +40,7 @@ public:
 
 private:
     bool stopped() {
-        if (!result_.cancelled && options_.cancelled())
-            result_.cancelled = true;
+        if (!result_.cancelled && options_.cancelled()) result_.cancelled = true;
         return result_.cancelled;
     }
 
@@ -50,8 +48,7 @@ private:
         const long before = f_.count();
         const Refinement r = brentRoot(f_, a.x, a.y, b.x, b.y, tol_, options_);
         result_.cancelled = result_.cancelled || r.cancelled;
-        if (r.lostValue)
-            return; // a hole inside the bracket: nothing to report there
+        if (r.lostValue) return; // a hole inside the bracket: nothing to report there
         Root root{r.x, r.fx, RootKind::SignChange, f_.count() - before, r.converged, false};
         root.discontinuity = isJump(a, b, r);
         result_.roots.push_back(root);
@@ -73,12 +70,9 @@ private:
         const double touchLimit = options_.tolerance() * scan.scale;
         for (size_t i = 1; i + 1 < s.size() && !stopped(); ++i) {
             const double y0 = s[i - 1].y, y1 = s[i].y, y2 = s[i + 1].y;
-            if (!s[i - 1].hasValue() || !s[i + 1].hasValue() || y1 == 0)
-                continue;
-            if (oppositeSigns(y0, y1) || oppositeSigns(y1, y2) || y0 == 0 || y2 == 0)
-                continue;
-            if (!(std::fabs(y1) < std::fabs(y0) && std::fabs(y1) <= std::fabs(y2)))
-                continue;
+            if (!s[i - 1].hasValue() || !s[i + 1].hasValue() || y1 == 0) continue;
+            if (oppositeSigns(y0, y1) || oppositeSigns(y1, y2) || y0 == 0 || y2 == 0) continue;
+            if (!(std::fabs(y1) < std::fabs(y0) && std::fabs(y1) <= std::fabs(y2))) continue;
             const double sign = y1 > 0 ? 1 : -1;
             const long before = f_.count();
             const Refinement m = brentMinimum(f_, sign, s[i - 1].x, sign * y0, s[i].x, sign * y1, s[i + 1].x,
@@ -91,7 +85,8 @@ private:
                 refineBracket(s[i - 1], mid);
                 refineBracket(mid, s[i + 1]);
             } else if (std::fabs(fm) <= touchLimit) {
-                result_.roots.push_back({m.x, fm, RootKind::Touching, f_.count() - before, m.converged, false});
+                result_.roots.push_back(
+                    {m.x, fm, RootKind::Touching, f_.count() - before, m.converged, false});
             }
         }
     }
@@ -104,8 +99,7 @@ private:
             if (!merged.empty()) {
                 Root& last = merged.back();
                 if (std::fabs(r.x - last.x) <= tol_.at(r.x) + tol_.at(last.x)) {
-                    if (std::fabs(r.fx) < std::fabs(last.fx))
-                        last = r;
+                    if (std::fabs(r.fx) < std::fabs(last.fx)) last = r;
                     continue;
                 }
             }

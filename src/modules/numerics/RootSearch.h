@@ -18,8 +18,8 @@ struct Root {
     double x = 0;
     double fx = 0;
     RootKind kind = RootKind::SignChange;
-    long evaluations = 0;   // spent refining this root (the scan is counted apart)
-    bool converged = true;  // the position is within the tolerance
+    long evaluations = 0;       // spent refining this root (the scan is counted apart)
+    bool converged = true;      // the position is within the tolerance
     bool discontinuity = false; // f changes sign by a jump (a pole), not through 0
 };
 

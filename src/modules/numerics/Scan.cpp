@@ -19,8 +19,7 @@ Scan scanInParts(CountingFunction& f, double start, double end, int parts, const
         const double x = i == n ? end : start + i * scan.partWidth;
         const double y = f(x);
         scan.samples.push_back({x, y});
-        if (!std::isfinite(y))
-            continue;
+        if (!std::isfinite(y)) continue;
         scan.scale = std::max(scan.scale, std::fabs(y));
         scan.lowest = first ? y : std::min(scan.lowest, y);
         scan.highest = first ? y : std::max(scan.highest, y);

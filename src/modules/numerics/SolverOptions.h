@@ -8,9 +8,9 @@ namespace kx::numerics {
 // Search"). Out-of-range values are clamped by clamped(), so no algorithm
 // runs with zero parts or iterations.
 struct SolverOptions {
-    int precision = -6;     // tolerance exponent: tol = 10^precision
-    int parts = 200;        // equal parts the interval is scanned in
-    int maxIterations = 100; // per refinement; the integral's subdivision limit
+    int precision = -6;          // tolerance exponent: tol = 10^precision
+    int parts = 200;             // equal parts the interval is scanned in
+    int maxIterations = 100;     // per refinement; the integral's subdivision limit
     bool extendedSearch = false; // roots only: also near-zero minima of |f|
 
     // Polled between evaluations; true stops the run with what was found so far.

@@ -1,8 +1,7 @@
 #include "modules/numerics/FunctionTable.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 
 using namespace kx::numerics;
@@ -33,7 +32,8 @@ TEST(FunctionTable, RunsFromZeroAtTheLeftEndToTheRightEnd) {
 
 // A range's step gives the parts: 0..1 in steps of 0.1 is 11 rows.
 TEST(FunctionTable, HasOneRowPerPartEnd) {
-    const FunctionTable t = tabulate([](double x) { return x; }, 0, 1, withParts(partsCount(SolverOptions{}, 0, 1, 0.1)));
+    const FunctionTable t =
+        tabulate([](double x) { return x; }, 0, 1, withParts(partsCount(SolverOptions{}, 0, 1, 0.1)));
     ASSERT_EQ(t.rows.size(), 11u);
     for (size_t i = 0; i < t.rows.size(); ++i)
         EXPECT_DOUBLE_EQ(t.rows[i].x, 0.1 * double(i));
@@ -56,7 +56,7 @@ TEST(FunctionTable, DerivativeProbesOutsideTheDomainFallBackToOneSide) {
     const FunctionTable t = tabulate([](double x) { return std::sqrt(x); }, 0, 1, withParts(20));
     ASSERT_EQ(t.rows.size(), 21u);
     EXPECT_TRUE(std::isfinite(t.rows[0].firstDerivative));
-    EXPECT_GT(t.rows[0].firstDerivative, 50); // the slope is infinite at 0
+    EXPECT_GT(t.rows[0].firstDerivative, 50);          // the slope is infinite at 0
     EXPECT_NEAR(t.rows[5].firstDerivative, 1, 1e-7);   // x = 0.25: 1/(2√x)
     EXPECT_NEAR(t.rows[5].secondDerivative, -2, 1e-5); // -x^(-3/2)/4
     EXPECT_NEAR(t.rows.back().integral, 2 / 3., 1e-12);
@@ -89,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         OneSidedCase{"log_near_zero", [](double x) { return std::log(x); }, 1e-5, 1e5, -1e10, 1e-4},
         // Defined only on one side of x: the probes go to the other.
         OneSidedCase{"defined_left", [](double x) { return x > 1 ? NAN : x * x * x; }, 1.0, 3, 6, 1e-7},
-        OneSidedCase{"defined_right", [](double x) { return x < 0.5 ? NAN : std::exp(x); }, 0.5, std::exp(0.5),
-                     std::exp(0.5), 1e-7}),
+        OneSidedCase{"defined_right", [](double x) { return x < 0.5 ? NAN : std::exp(x); }, 0.5,
+                     std::exp(0.5), std::exp(0.5), 1e-7}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FunctionTable, NoDerivativesWithoutValuesOnEitherSide) {
@@ -104,8 +104,7 @@ TEST(FunctionTable, NoDerivativesWithoutValuesOnEitherSide) {
 // running integral cannot cross the hole and says so.
 TEST(FunctionTable, GoesOnPastPointsWithoutValue) {
     auto f = [](double x) {
-        if (x > 0.42 && x < 0.58)
-            throw EvaluationError("Invalid procedure call");
+        if (x > 0.42 && x < 0.58) throw EvaluationError("Invalid procedure call");
         return x;
     };
     const FunctionTable t = tabulate(f, 0, 1, withParts(10));

@@ -26,8 +26,8 @@ inline double halfLine(double (*g)(double), double s) {
 // quadrature schemes: smooth integrands, end-point singularities (5-10) and
 // the infinite ranges (11-14) mapped onto (0, 1].
 inline std::vector<IntegralCase> bbcIntegrals() {
-    using std::numbers::pi;
     using std::log, std::sqrt, std::atan, std::exp, std::cos, std::tan;
+    using std::numbers::pi;
     return {
         {"t ln(1+t)", [](double t) { return t * log(1 + t); }, 0, 1, 0.25},
         {"t^2 arctan t", [](double t) { return t * t * atan(t); }, 0, 1, (pi - 2 + 2 * log(2.0)) / 12},
@@ -42,14 +42,14 @@ inline std::vector<IntegralCase> bbcIntegrals() {
         {"ln^2 t", [](double t) { return log(t) * log(t); }, 0, 1, 2},
         {"ln cos t", [](double t) { return log(cos(t)); }, 0, pi / 2, -pi * log(2.0) / 2},
         {"sqrt tan t", [](double t) { return sqrt(tan(t)); }, 0, pi / 2, pi * sqrt(2.0) / 2},
-        {"1/(1+t^2), 0..inf", [](double s) { return halfLine([](double t) { return 1 / (1 + t * t); }, s); }, 0, 1,
-         pi / 2},
-        {"e^-t/sqrt t, 0..inf", [](double s) { return halfLine([](double t) { return exp(-t) / sqrt(t); }, s); }, 0,
-         1, sqrt(pi)},
-        {"e^(-t^2/2), 0..inf", [](double s) { return halfLine([](double t) { return exp(-t * t / 2); }, s); }, 0, 1,
-         sqrt(pi / 2)},
-        {"e^-t cos t, 0..inf", [](double s) { return halfLine([](double t) { return exp(-t) * cos(t); }, s); }, 0,
-         1, 0.5},
+        {"1/(1+t^2), 0..inf", [](double s) { return halfLine([](double t) { return 1 / (1 + t * t); }, s); },
+         0, 1, pi / 2},
+        {"e^-t/sqrt t, 0..inf",
+         [](double s) { return halfLine([](double t) { return exp(-t) / sqrt(t); }, s); }, 0, 1, sqrt(pi)},
+        {"e^(-t^2/2), 0..inf", [](double s) { return halfLine([](double t) { return exp(-t * t / 2); }, s); },
+         0, 1, sqrt(pi / 2)},
+        {"e^-t cos t, 0..inf",
+         [](double s) { return halfLine([](double t) { return exp(-t) * cos(t); }, s); }, 0, 1, 0.5},
     };
 }
 

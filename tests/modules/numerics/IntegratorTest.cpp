@@ -2,9 +2,8 @@
 
 #include "modules/numerics/IntegralCases.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 
 using namespace kx::numerics;
@@ -27,16 +26,16 @@ TEST_P(BbcIntegral, ReachesTenDigits) {
     for (int precision : {-10, -12}) {
         const IntegralResult r = integrate(c.f, c.a, c.b, withPrecision(precision));
         const double error = std::fabs(r.value - c.exact);
-        ASSERT_TRUE(r.precisionReached) << precision << ": estimate " << r.errorEstimate << ", error " << error;
+        ASSERT_TRUE(r.precisionReached)
+            << precision << ": estimate " << r.errorEstimate << ", error " << error;
         EXPECT_LE(error, std::pow(10.0, precision) * std::fabs(c.exact)) << precision;
         EXPECT_LE(error, r.errorEstimate) << precision;
         EXPECT_FALSE(r.failure);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Set, BbcIntegral, testing::ValuesIn(cases::bbcIntegrals()), [](const auto& info) {
-    return "case" + std::to_string(info.index + 1);
-});
+INSTANTIATE_TEST_SUITE_P(Set, BbcIntegral, testing::ValuesIn(cases::bbcIntegrals()),
+                         [](const auto& info) { return "case" + std::to_string(info.index + 1); });
 
 struct Case {
     const char* name;
@@ -52,7 +51,8 @@ TEST_P(KnownIntegral, IsReachedAndRight) {
     for (int precision : {-6, -12}) {
         const IntegralResult r = integrate(c.f, c.a, c.b, withPrecision(precision));
         ASSERT_TRUE(r.precisionReached) << precision << ": " << r.value << " +- " << r.errorEstimate;
-        EXPECT_NEAR(r.value, c.exact, std::pow(10.0, precision) * std::max(std::fabs(c.exact), 1e-3 * r.absIntegral))
+        EXPECT_NEAR(r.value, c.exact,
+                    std::pow(10.0, precision) * std::max(std::fabs(c.exact), 1e-3 * r.absIntegral))
             << precision;
         EXPECT_LE(std::fabs(r.value - c.exact), r.errorEstimate + 4e-16 * r.absIntegral) << precision;
     }
@@ -131,8 +131,7 @@ TEST(Integrator, ClampsTheIterationLimit) {
 TEST(Integrator, ReportsThePointWithoutValue) {
     const IntegralResult thrown = integrate(
         [](double x) {
-            if (x > 0.6)
-                throw EvaluationError("Division by zero");
+            if (x > 0.6) throw EvaluationError("Division by zero");
             return x;
         },
         0, 1, SolverOptions{});
@@ -153,7 +152,8 @@ TEST(Integrator, ReportsThePointWithoutValue) {
 TEST(Integrator, GoesAroundLonePointsWithoutValue) {
     const Case cases[] = {
         {"sinc", [](double x) { return std::sin(x) / x; }, -1, 1, 1.8921661407343662},
-        {"inverse_sqrt_middle", [](double x) { return 1 / std::sqrt(std::fabs(x - 0.5)); }, 0, 1, 2 * std::sqrt(2.0)},
+        {"inverse_sqrt_middle", [](double x) { return 1 / std::sqrt(std::fabs(x - 0.5)); }, 0, 1,
+         2 * std::sqrt(2.0)},
         {"log_middle", [](double x) { return std::log(std::fabs(x)); }, -2, 2, 4 * (std::log(2.0) - 1)},
     };
     for (const Case& c : cases) {
@@ -184,10 +184,8 @@ TEST(Integrator, GoesAroundLonePointsWithoutValue) {
 // On a function shared with earlier work, the failure named is this integral's own.
 TEST(Integrator, NamesItsOwnFailureOnASharedFunction) {
     CountingFunction f([](double x) {
-        if (x < 0)
-            throw EvaluationError("negative");
-        if (x > 2.5)
-            throw EvaluationError("too large");
+        if (x < 0) throw EvaluationError("negative");
+        if (x > 2.5) throw EvaluationError("too large");
         return x;
     });
     f(-1);

@@ -1,9 +1,8 @@
 #include "modules/numerics/EpsilonTable.h"
 #include "modules/numerics/GaussKronrod.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace kx::numerics;
 
@@ -25,8 +24,7 @@ TEST(Kronrod21, IsExactForPolynomialsUpToDegree31) {
 
 TEST(Kronrod21, NeverEvaluatesTheEnds) {
     CountingFunction f([](double x) {
-        if (x <= 0 || x >= 1)
-            throw EvaluationError("end point");
+        if (x <= 0 || x >= 1) throw EvaluationError("end point");
         return 1 / std::sqrt(x);
     });
     const KronrodEstimate e = kronrod21(f, 0, 1);

@@ -1,8 +1,7 @@
 #include "modules/numerics/RootSearch.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 
 using namespace kx::numerics;
@@ -43,15 +42,16 @@ TEST_P(SingleRoot, IsFoundToTheRequestedPrecision) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SingleRoot,
-    testing::Values(SingleRootCase{"cos_x_eq_x", [](double x) { return std::cos(x) - x; }, 0, 1, 0.7390851332151607},
-                    SingleRootCase{"cubic", [](double x) { return x * x * x - 2 * x - 5; }, 0, 3, 2.0945514815423265},
-                    SingleRootCase{"tiny_scale", [](double x) { return 1e-7 * std::cos(x); }, 1, 2, pi / 2},
-                    SingleRootCase{"huge_scale", [](double x) { return 1e12 * (std::exp(x) - 2); }, 0, 1,
-                                   std::log(2.0)}),
+    testing::Values(
+        SingleRootCase{"cos_x_eq_x", [](double x) { return std::cos(x) - x; }, 0, 1, 0.7390851332151607},
+        SingleRootCase{"cubic", [](double x) { return x * x * x - 2 * x - 5; }, 0, 3, 2.0945514815423265},
+        SingleRootCase{"tiny_scale", [](double x) { return 1e-7 * std::cos(x); }, 1, 2, pi / 2},
+        SingleRootCase{"huge_scale", [](double x) { return 1e12 * (std::exp(x) - 2); }, 0, 1, std::log(2.0)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RootSearch, FindsAllZerosOfSineWithAThousandParts) {
-    const RootSearchResult r = findRoots([](double x) { return std::sin(x); }, 0.5, 1000, withPrecision(-12, 1000));
+    const RootSearchResult r =
+        findRoots([](double x) { return std::sin(x); }, 0.5, 1000, withPrecision(-12, 1000));
     ASSERT_EQ(r.roots.size(), 318u);
     for (size_t k = 0; k < r.roots.size(); ++k) {
         const double exact = double(k + 1) * pi;
@@ -145,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TouchingCase{"double_root", [](double x) { return (x - 1 / 3.) * (x - 1 / 3.); }, 0, 1},
         // The tolerance follows the function's scale: 1e-7 (x - 1/3)^2 touches 0 like (x - 1/3)^2.
-        TouchingCase{"double_root_small_scale", [](double x) { return -1e-7 * (x - 1 / 3.) * (x - 1 / 3.); }, 0, 1},
+        TouchingCase{"double_root_small_scale", [](double x) { return -1e-7 * (x - 1 / 3.) * (x - 1 / 3.); },
+                     0, 1},
         // A minimum of |f| well above 0 for its scale is no root.
         TouchingCase{"no_root", [](double x) { return 1e-7 * ((x - 1 / 3.) * (x - 1 / 3.) + 0.01); }, 0, 0},
         // Two roots 0.002 apart between two scanned points: the minimum dips below 0.
@@ -187,8 +188,7 @@ TEST(RootSearch, ClampsPartsAndIterations) {
 // Points without a value (errors, NaN) never bracket a root and stop nothing.
 TEST(RootSearch, SkipsPointsWithoutValue) {
     auto f = [](double x) {
-        if (x < 0)
-            throw EvaluationError("negative argument");
+        if (x < 0) throw EvaluationError("negative argument");
         return std::sqrt(x) - 0.5;
     };
     const RootSearchResult r = findRoots(f, -1, 1, withPrecision(-10, 7));
