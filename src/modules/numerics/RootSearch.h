@@ -39,8 +39,8 @@ struct RootSearchResult {
 // reveals two roots the scan stepped over. Results that refine to the same
 // point within the tolerance are one root. Positions are good to tol·|x|
 // (tol = 10^precision; near 0, tol times the part width when that is below
-// 1); a touching root, found from values near a minimum, to no better than
-// 1.5e-8 of that.
+// 1); a touching root, found from values near a minimum of |f|, to
+// max(tol, 1.5e-8) in the same way.
 RootSearchResult findRoots(const Function& f, double start, double end, const SolverOptions& options);
 
 } // namespace kx::numerics
