@@ -2,6 +2,7 @@
 #include "modules/numerics/GaussKronrod.h"
 
 #include <cmath>
+#include <numbers>
 #include <gtest/gtest.h>
 
 using namespace kx::numerics;
