@@ -40,9 +40,11 @@ struct Ctx {
 };
 
 struct Expr {
-    enum class Kind : uint8_t { Other, Literal, Name, Call, Member, Paren, Me, New };
+    enum class Kind : uint8_t { Literal, Name, Call, Member, Paren, Me, New, Unary, Binary };
     SrcPos pos;
-    Kind kind = Kind::Other;
+    const Kind kind;
+    explicit Expr(Kind k)
+        : kind(k) {}
     virtual ~Expr() = default;
     virtual Variant eval(Ctx& c) = 0;
     virtual void bind(Binder& b) = 0;
@@ -61,9 +63,8 @@ using ExprPtr = std::unique_ptr<Expr>;
 struct Literal : Expr {
     Variant value;
     explicit Literal(Variant v)
-        : value(std::move(v)) {
-        kind = Kind::Literal;
-    }
+        : Expr(Kind::Literal)
+        , value(std::move(v)) {}
     Variant eval(Ctx&) override { return value; }
     void bind(Binder&) override {}
 };
@@ -83,10 +84,9 @@ struct NameExpr : Expr {
     Variant constant;
 
     NameExpr(QString n)
-        : name(std::move(n))
-        , lower(name.toLower()) {
-        kind = Kind::Name;
-    }
+        : Expr(Kind::Name)
+        , name(std::move(n))
+        , lower(name.toLower()) {}
     Variant eval(Ctx& c) override;
     void bind(Binder& b) override;
     Variant* varRef(Ctx& c) override;
@@ -105,10 +105,9 @@ struct CallExpr : Expr {
     bool recursive = false;           // the enclosing function's own name called with arguments
     GlobalCell* globalCell = nullptr; // the target is a global name: a procedure is called directly
     CallExpr(ExprPtr t, std::vector<ExprPtr> a)
-        : target(std::move(t))
-        , args(std::move(a)) {
-        kind = Kind::Call;
-    }
+        : Expr(Kind::Call)
+        , target(std::move(t))
+        , args(std::move(a)) {}
     Variant eval(Ctx& c) override;
     void bind(Binder& b) override;
     void assign(Ctx& c, Variant value, bool isSet) override;
@@ -130,10 +129,9 @@ struct MemberExpr : Expr {
     const ClassDef* cachedClassAddress = nullptr;
     ClassMember* cachedMember = nullptr;
     MemberExpr(ExprPtr o, QString n)
-        : object(std::move(o))
-        , name(std::move(n)) {
-        kind = Kind::Member;
-    }
+        : Expr(Kind::Member)
+        , object(std::move(o))
+        , name(std::move(n)) {}
     Variant eval(Ctx& c) override;
     void bind(Binder& b) override;
     void assign(Ctx& c, Variant value, bool isSet) override;
@@ -146,15 +144,15 @@ struct MemberExpr : Expr {
 struct ParenExpr : Expr {
     ExprPtr inner;
     explicit ParenExpr(ExprPtr e)
-        : inner(std::move(e)) {
-        kind = Kind::Paren;
-    }
+        : Expr(Kind::Paren)
+        , inner(std::move(e)) {}
     Variant eval(Ctx& c) override;
     void bind(Binder& b) override { inner->bind(b); }
 };
 
 struct MeExpr : Expr {
-    MeExpr() { kind = Kind::Me; }
+    MeExpr()
+        : Expr(Kind::Me) {}
     Variant eval(Ctx& c) override;
     void bind(Binder& b) override;
 };
@@ -163,9 +161,8 @@ struct NewExpr : Expr {
     QString className;
     GlobalCell* cell = nullptr;
     NewExpr(QString n)
-        : className(std::move(n)) {
-        kind = Kind::New;
-    }
+        : Expr(Kind::New)
+        , className(std::move(n)) {}
     Variant eval(Ctx& c) override;
     void bind(Binder& b) override;
 };
@@ -200,7 +197,8 @@ struct UnaryExpr : Expr {
     Op op;
     ExprPtr operand;
     UnaryExpr(Op o, ExprPtr e)
-        : op(o)
+        : Expr(Kind::Unary)
+        , op(o)
         , operand(std::move(e)) {}
     Variant eval(Ctx& c) override;
     void bind(Binder& b) override { operand->bind(b); }
@@ -218,7 +216,8 @@ struct BinaryExpr : Expr {
     const Variant* rightLiteral = nullptr;
     int leftSlot = -1, rightSlot = -1;
     BinaryExpr(Op o, ExprPtr l, ExprPtr r)
-        : op(o)
+        : Expr(Kind::Binary)
+        , op(o)
         , left(std::move(l))
         , right(std::move(r)) {}
     Variant eval(Ctx& c) override;

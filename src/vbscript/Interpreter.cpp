@@ -239,7 +239,7 @@ Variant NameExpr::eval(Ctx& c) {
     case Bind::Unbound:
         break;
     }
-    throw ScriptError(51);
+    throw ScriptError(err::InternalError);
 }
 
 void NameExpr::assign(Ctx& c, Variant value, bool isSet) {
@@ -336,7 +336,7 @@ Variant CallExpr::run(Ctx& c, bool asStatement) {
         case NameExpr::Bind::Unbound:
             break;
         }
-        throw ScriptError(51);
+        throw ScriptError(err::InternalError);
     }
     if (target->kind == Kind::Member) {
         return static_cast<MemberExpr&>(*target).invokeWith(c, &args, InvokeKind::Method, nullptr);
@@ -602,7 +602,7 @@ Variant UnaryExpr::eval(Ctx& c) {
         case Op::Not:
             return opNot(v);
         default:
-            throw ScriptError(51);
+            throw ScriptError(err::InternalError);
         }
     } catch (ScriptError&) {
         placeFailure(c, pos);
@@ -763,7 +763,7 @@ Variant BinaryExpr::apply(const Variant& a, const Variant& b) const {
     case Op::Imp:
         return opImp(a, b);
     default:
-        throw ScriptError(51);
+        throw ScriptError(err::InternalError);
     }
 }
 
@@ -806,7 +806,7 @@ namespace {
     } catch (std::exception& x) {
         // A host object failed in a way of its own: an automation error of the script.
         c.rt->notePlace(c, s.pos);
-        ScriptError e(440, runtimeErrorText(440) + QStringLiteral(": ") + QString::fromUtf8(x.what()));
+        ScriptError e(err::AutomationError, runtimeErrorText(err::AutomationError) + QStringLiteral(": ") + QString::fromUtf8(x.what()));
         if (!c.resumeNext || !c.rt->resumeAfter(c, e)) throw e;
     }
 }
@@ -1147,11 +1147,12 @@ Variant foldConstant(Expr& e) {
         if (n.how == NameExpr::Bind::Global && n.cell->isConst) return n.cell->value;
         throw CompileError{cerr::ExpectedLiteral, e.pos, {}};
     }
+    case Expr::Kind::Unary: {
+        auto& u = static_cast<UnaryExpr&>(e);
+        const Variant v = foldConstant(*u.operand);
+        return u.op == Op::Neg ? opNeg(v) : v;
+    }
     default:
-        if (auto* u = dynamic_cast<UnaryExpr*>(&e)) {
-            const Variant v = foldConstant(*u->operand);
-            return u->op == Op::Neg ? opNeg(v) : v;
-        }
         throw CompileError{cerr::ExpectedLiteral, e.pos, {}};
     }
 }
