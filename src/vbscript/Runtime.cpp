@@ -1,6 +1,6 @@
 #include "Runtime.h"
 
-#include "Compiler.h"
+#include "Binder.h"
 #include "Operators.h"
 #include "VbsEngine.h"
 
@@ -264,7 +264,7 @@ std::shared_ptr<Unit> Runtime::compile(const QString& text, bool expression, con
         unit->scopeKeep = scope->shared_from_this();
     else if (scopeClass)
         unit->scopeKeep = scopeClass->shared_from_this();
-    compileUnit(*this, *unit, parsed, scope, scopeClass);
+    bindUnit(*this, *unit, parsed, scope, scopeClass);
     if (cache_.size() >= 4096) cache_.clear();
     cache_.emplace(std::move(key), unit);
     return unit;
