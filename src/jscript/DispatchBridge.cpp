@@ -148,7 +148,7 @@ template <class F> auto DispatchBridge::guarded(F&& body) -> decltype(body()) {
     } catch (const ScriptError& e) {
         throwScriptError(e.number(), e.description());
     } catch (const std::exception& e) {
-        throwScriptError(51, QString::fromUtf8(e.what()));
+        throwScriptError(err::InternalError, QString::fromUtf8(e.what()));
     }
     if constexpr (!std::is_void_v<decltype(body())>) return QJSValue(QJSValue::UndefinedValue);
 }

@@ -19,8 +19,12 @@ struct ErrorMapping {
 };
 // The numbers JScript gives the language's own errors.
 constexpr ErrorMapping kErrorNumbers[] = {
-    {"SyntaxError", 1002}, {"ReferenceError", 5009}, {"TypeError", 5007},
-    {"RangeError", 5},     {"URIError", 5022},       {"EvalError", 5022},
+    {"SyntaxError", cerr::Syntax},
+    {"ReferenceError", err::UndefinedIdentifier},
+    {"TypeError", err::ObjectExpected},
+    {"RangeError", err::InvalidCall},
+    {"URIError", err::UncaughtException},
+    {"EvalError", err::UncaughtException},
 };
 
 // «:3:7:file:script» or «f:3:-1:file:script»: the line and column of the
@@ -183,11 +187,11 @@ void JScriptEngine::reportException(const QJSValue& exception, RunWatcher::Stop 
     if (exception.isError() && number.isNumber()) {
         info.number = number.toInt();
     } else if (exception.isError()) {
-        info.number = 5022; // "Exception thrown and not caught"
+        info.number = err::UncaughtException;
         for (const ErrorMapping& m : kErrorNumbers)
             if (name == QLatin1String(m.name)) info.number = m.number;
     } else {
-        info.number = 5022;
+        info.number = err::UncaughtException;
     }
     static const QRegularExpression undefinedName(QStringLiteral(R"(^(\S+) is not defined$)"));
     if (const auto m = undefinedName.match(message); m.hasMatch())

@@ -71,7 +71,7 @@ Variant JsObjectDispatch::invoke(int memberId, InvokeKind kind, Args& args) {
     auto checked = [&](const QJSValue& result) {
         if (result.isError()) {
             const QJSValue number = result.property(QStringLiteral("number"));
-            throw ScriptError(number.isNumber() ? number.toInt() : 5007,
+            throw ScriptError(number.isNumber() ? number.toInt() : err::ObjectExpected,
                               result.property(QStringLiteral("message")).toString());
         }
         return fromScriptValue(result, js, bridge);

@@ -59,7 +59,6 @@ std::optional<Variant> packedArray(const QJSValue& value, QJSEngine& js, Dispatc
 
 // The longest text a script may hand over, as in the VBScript engine.
 constexpr qint64 MaxTextLength = qint64(1) << 28;
-constexpr int OutOfStringSpace = 14;
 
 Variant numberToVariant(double d) {
     if (std::trunc(d) == d && d >= -2147483648.0 && d <= 2147483647.0 && !(d == 0 && std::signbit(d)))
@@ -73,9 +72,9 @@ QString checkedString(const QJSValue& value, QJSEngine& js) {
     // The engine's string length is a 32-bit count that wraps when a string
     // doubles past 2^31 characters; reading such a string crashes the engine.
     const double length = QJSManagedValue(value, &js).property(QStringLiteral("length")).toNumber();
-    if (!(length >= 0 && length <= double(MaxTextLength))) throw ScriptError(OutOfStringSpace);
+    if (!(length >= 0 && length <= double(MaxTextLength))) throw ScriptError(err::OutOfStringSpace);
     QString text = value.toString();
-    if (text.size() != qsizetype(length)) throw ScriptError(OutOfStringSpace);
+    if (text.size() != qsizetype(length)) throw ScriptError(err::OutOfStringSpace);
     return text;
 }
 

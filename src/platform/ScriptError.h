@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScriptErrorNumbers.h"
+
 #include <QString>
 #include <exception>
 
@@ -27,29 +29,5 @@ private:
 // The language's text for a run-time error number ("Type mismatch" for 13);
 // empty for numbers it does not name.
 QString runtimeErrorText(int number);
-
-// Run-time error numbers used across the runtime.
-namespace err {
-inline constexpr int InvalidCall = 5;
-inline constexpr int Overflow = 6;
-inline constexpr int OutOfMemory = 7;
-inline constexpr int SubscriptOutOfRange = 9;
-inline constexpr int ArrayFixed = 10;
-inline constexpr int DivisionByZero = 11;
-inline constexpr int TypeMismatch = 13;
-inline constexpr int UserInterrupt = 18;
-inline constexpr int OutOfStack = 28;
-inline constexpr int InvalidUseOfNull = 94;
-inline constexpr int CannotCreateObject = 429;
-inline constexpr int ObjectRequired = 424;
-inline constexpr int NotSupported = 438;
-inline constexpr int WrongArguments = 450;
-inline constexpr int ArgumentNotOptional = 449;
-inline constexpr int ObjectVariableNotSet = 91;
-inline constexpr int VariableUndefined = 500;
-inline constexpr int IllegalAssignment = 501;
-inline constexpr int ClassNotDefined = 506;
-inline constexpr int NotACollection = 451;
-} // namespace err
 
 } // namespace kx

@@ -1,8 +1,8 @@
 #pragma once
 
 // The compiled form of a script: a tree of nodes whose names are resolved to
-// frame frame, global cells, class members or built-ins before anything runs.
-// The parser builds the nodes, the compiler (bind) resolves them, the
+// frame slots, global cells, class members or built-ins before anything runs.
+// The parser builds the nodes, the binder resolves them (visiting them), the
 // interpreter (eval/exec) runs them.
 
 #include "Lexer.h"
@@ -17,10 +17,10 @@
 namespace kx::vbs {
 
 class Runtime;
-class Binder;
 class ClassInstance;
 struct Procedure;
 struct ClassDef;
+struct ClassMember;
 struct GlobalCell;
 struct Builtin;
 struct Source;
@@ -39,13 +39,82 @@ struct Ctx {
     bool resumeNext = false;
 };
 
+struct Literal;
+struct NameExpr;
+struct CallExpr;
+struct MemberExpr;
+struct ParenExpr;
+struct MeExpr;
+struct NewExpr;
+struct UnaryExpr;
+struct BinaryExpr;
+struct AssignStmt;
+struct CallStmt;
+struct IfStmt;
+struct SelectStmt;
+struct ForStmt;
+struct ForEachStmt;
+struct DoStmt;
+struct ExitStmt;
+struct DimStmt;
+struct ReDimStmt;
+struct EraseStmt;
+struct ConstStmt;
+struct OnErrorStmt;
+struct WithStmt;
+struct RandomizeStmt;
+struct NopStmt;
+
+// A pass over expression nodes (the binder's): one method per kind of node.
+class ExprVisitor {
+public:
+    virtual void visit(Literal& e) = 0;
+    virtual void visit(NameExpr& e) = 0;
+    virtual void visit(CallExpr& e) = 0;
+    virtual void visit(MemberExpr& e) = 0;
+    virtual void visit(ParenExpr& e) = 0;
+    virtual void visit(MeExpr& e) = 0;
+    virtual void visit(NewExpr& e) = 0;
+    virtual void visit(UnaryExpr& e) = 0;
+    virtual void visit(BinaryExpr& e) = 0;
+
+protected:
+    ~ExprVisitor() = default;
+};
+
+// A pass over statement nodes: one method per kind of statement.
+class StmtVisitor {
+public:
+    virtual void visit(AssignStmt& s) = 0;
+    virtual void visit(CallStmt& s) = 0;
+    virtual void visit(IfStmt& s) = 0;
+    virtual void visit(SelectStmt& s) = 0;
+    virtual void visit(ForStmt& s) = 0;
+    virtual void visit(ForEachStmt& s) = 0;
+    virtual void visit(DoStmt& s) = 0;
+    virtual void visit(ExitStmt& s) = 0;
+    virtual void visit(DimStmt& s) = 0;
+    virtual void visit(ReDimStmt& s) = 0;
+    virtual void visit(EraseStmt& s) = 0;
+    virtual void visit(ConstStmt& s) = 0;
+    virtual void visit(OnErrorStmt& s) = 0;
+    virtual void visit(WithStmt& s) = 0;
+    virtual void visit(RandomizeStmt& s) = 0;
+    virtual void visit(NopStmt& s) = 0;
+
+protected:
+    ~StmtVisitor() = default;
+};
+
 struct Expr {
-    enum class Kind : uint8_t { Other, Literal, Name, Call, Member, Paren, Me, New };
+    enum class Kind : uint8_t { Literal, Name, Call, Member, Paren, Me, New, Unary, Binary };
     SrcPos pos;
-    Kind kind = Kind::Other;
+    const Kind kind;
+    explicit Expr(Kind k)
+        : kind(k) {}
     virtual ~Expr() = default;
     virtual Variant eval(Ctx& c) = 0;
-    virtual void bind(Binder& b) = 0;
+    virtual void accept(ExprVisitor& v) = 0;
     // The variable itself when the expression is a plain variable (by-reference
     // arguments, For counters); nullptr otherwise.
     virtual Variant* varRef(Ctx&) { return nullptr; }
@@ -61,11 +130,10 @@ using ExprPtr = std::unique_ptr<Expr>;
 struct Literal : Expr {
     Variant value;
     explicit Literal(Variant v)
-        : value(std::move(v)) {
-        kind = Kind::Literal;
-    }
+        : Expr(Kind::Literal)
+        , value(std::move(v)) {}
     Variant eval(Ctx&) override { return value; }
-    void bind(Binder&) override {}
+    void accept(ExprVisitor& v) override { v.visit(*this); }
 };
 
 // A name: variable, procedure, constant, class member, built-in.
@@ -79,24 +147,21 @@ struct NameExpr : Expr {
     int slot = -1;
     GlobalCell* cell = nullptr;
     const Builtin* builtin = nullptr;
-    struct ClassMember* member = nullptr;
+    ClassMember* member = nullptr;
     Variant constant;
 
     NameExpr(QString n)
-        : name(std::move(n))
-        , lower(name.toLower()) {
-        kind = Kind::Name;
-    }
+        : Expr(Kind::Name)
+        , name(std::move(n))
+        , lower(name.toLower()) {}
     Variant eval(Ctx& c) override;
-    void bind(Binder& b) override;
+    void accept(ExprVisitor& v) override { v.visit(*this); }
     Variant* varRef(Ctx& c) override;
     void assign(Ctx& c, Variant value, bool isSet) override;
     void callStatement(Ctx& c) override;
     // Where the variable lives, or nullptr for names that are no variables.
     Variant* storage(Ctx& c);
 };
-
-struct MemberExpr;
 
 // name(args) or expr(args): a call, an array element, or a default member.
 struct CallExpr : Expr {
@@ -105,12 +170,11 @@ struct CallExpr : Expr {
     bool recursive = false;           // the enclosing function's own name called with arguments
     GlobalCell* globalCell = nullptr; // the target is a global name: a procedure is called directly
     CallExpr(ExprPtr t, std::vector<ExprPtr> a)
-        : target(std::move(t))
-        , args(std::move(a)) {
-        kind = Kind::Call;
-    }
+        : Expr(Kind::Call)
+        , target(std::move(t))
+        , args(std::move(a)) {}
     Variant eval(Ctx& c) override;
-    void bind(Binder& b) override;
+    void accept(ExprVisitor& v) override { v.visit(*this); }
     void assign(Ctx& c, Variant value, bool isSet) override;
     void callStatement(Ctx& c) override;
     Variant run(Ctx& c, bool asStatement);
@@ -130,12 +194,11 @@ struct MemberExpr : Expr {
     const ClassDef* cachedClassAddress = nullptr;
     ClassMember* cachedMember = nullptr;
     MemberExpr(ExprPtr o, QString n)
-        : object(std::move(o))
-        , name(std::move(n)) {
-        kind = Kind::Member;
-    }
+        : Expr(Kind::Member)
+        , object(std::move(o))
+        , name(std::move(n)) {}
     Variant eval(Ctx& c) override;
-    void bind(Binder& b) override;
+    void accept(ExprVisitor& v) override { v.visit(*this); }
     void assign(Ctx& c, Variant value, bool isSet) override;
     void callStatement(Ctx& c) override;
     Ref<IDispatchObject> objectValue(Ctx& c);
@@ -146,28 +209,27 @@ struct MemberExpr : Expr {
 struct ParenExpr : Expr {
     ExprPtr inner;
     explicit ParenExpr(ExprPtr e)
-        : inner(std::move(e)) {
-        kind = Kind::Paren;
-    }
+        : Expr(Kind::Paren)
+        , inner(std::move(e)) {}
     Variant eval(Ctx& c) override;
-    void bind(Binder& b) override { inner->bind(b); }
+    void accept(ExprVisitor& v) override { v.visit(*this); }
 };
 
 struct MeExpr : Expr {
-    MeExpr() { kind = Kind::Me; }
+    MeExpr()
+        : Expr(Kind::Me) {}
     Variant eval(Ctx& c) override;
-    void bind(Binder& b) override;
+    void accept(ExprVisitor& v) override { v.visit(*this); }
 };
 
 struct NewExpr : Expr {
     QString className;
     GlobalCell* cell = nullptr;
     NewExpr(QString n)
-        : className(std::move(n)) {
-        kind = Kind::New;
-    }
+        : Expr(Kind::New)
+        , className(std::move(n)) {}
     Variant eval(Ctx& c) override;
-    void bind(Binder& b) override;
+    void accept(ExprVisitor& v) override { v.visit(*this); }
 };
 
 enum class Op : uint8_t {
@@ -200,10 +262,11 @@ struct UnaryExpr : Expr {
     Op op;
     ExprPtr operand;
     UnaryExpr(Op o, ExprPtr e)
-        : op(o)
+        : Expr(Kind::Unary)
+        , op(o)
         , operand(std::move(e)) {}
     Variant eval(Ctx& c) override;
-    void bind(Binder& b) override { operand->bind(b); }
+    void accept(ExprVisitor& v) override { v.visit(*this); }
 };
 
 struct BinaryExpr : Expr {
@@ -218,11 +281,12 @@ struct BinaryExpr : Expr {
     const Variant* rightLiteral = nullptr;
     int leftSlot = -1, rightSlot = -1;
     BinaryExpr(Op o, ExprPtr l, ExprPtr r)
-        : op(o)
+        : Expr(Kind::Binary)
+        , op(o)
         , left(std::move(l))
         , right(std::move(r)) {}
     Variant eval(Ctx& c) override;
-    void bind(Binder& b) override;
+    void accept(ExprVisitor& v) override { v.visit(*this); }
     bool test(Ctx& c) override;
     // The operator on its operands' values.
     [[gnu::always_inline]] inline Variant apply(const Variant& a, const Variant& b) const;
@@ -234,12 +298,10 @@ struct Stmt {
     SrcPos pos;
     virtual ~Stmt() = default;
     virtual Flow exec(Ctx& c) = 0;
-    virtual void bind(Binder& b) = 0;
+    virtual void accept(StmtVisitor& v) = 0;
 };
 using StmtPtr = std::unique_ptr<Stmt>;
 using Block = std::vector<StmtPtr>;
-
-void bindBlock(Binder& b, Block& block);
 
 struct AssignStmt : Stmt {
     ExprPtr target, value;
@@ -247,20 +309,20 @@ struct AssignStmt : Stmt {
     int localSlot = -1;               // Let of a local variable: stored straight into its slot
     NameExpr* globalTarget = nullptr; // Let of a global name: stored straight into a plain variable
     Flow exec(Ctx& c) override;
-    void bind(Binder& b) override;
+    void accept(StmtVisitor& v) override { v.visit(*this); }
 };
 
 struct CallStmt : Stmt {
     ExprPtr call;
     Flow exec(Ctx& c) override;
-    void bind(Binder& b) override { call->bind(b); }
+    void accept(StmtVisitor& v) override { v.visit(*this); }
 };
 
 struct IfStmt : Stmt {
     std::vector<std::pair<ExprPtr, Block>> branches;
     Block elseBlock;
     Flow exec(Ctx& c) override;
-    void bind(Binder& b) override;
+    void accept(StmtVisitor& v) override { v.visit(*this); }
 };
 
 struct SelectStmt : Stmt {
@@ -273,21 +335,21 @@ struct SelectStmt : Stmt {
     bool hasElse = false;
     Block elseBlock;
     Flow exec(Ctx& c) override;
-    void bind(Binder& b) override;
+    void accept(StmtVisitor& v) override { v.visit(*this); }
 };
 
 struct ForStmt : Stmt {
     ExprPtr counter, from, to, step;
     Block body;
     Flow exec(Ctx& c) override;
-    void bind(Binder& b) override;
+    void accept(StmtVisitor& v) override { v.visit(*this); }
 };
 
 struct ForEachStmt : Stmt {
     ExprPtr element, group;
     Block body;
     Flow exec(Ctx& c) override;
-    void bind(Binder& b) override;
+    void accept(StmtVisitor& v) override { v.visit(*this); }
 };
 
 struct DoStmt : Stmt {
@@ -297,7 +359,7 @@ struct DoStmt : Stmt {
     bool whileWend = false; // While ... Wend: "Exit Do" passes through to an enclosing Do
     Block body;
     Flow exec(Ctx& c) override;
-    void bind(Binder& b) override;
+    void accept(StmtVisitor& v) override { v.visit(*this); }
 };
 
 struct ExitStmt : Stmt {
@@ -305,7 +367,7 @@ struct ExitStmt : Stmt {
     explicit ExitStmt(Flow f)
         : flow(f) {}
     Flow exec(Ctx& c) override;
-    void bind(Binder&) override {}
+    void accept(StmtVisitor& v) override { v.visit(*this); }
 };
 
 struct DimStmt : Stmt {
@@ -318,7 +380,7 @@ struct DimStmt : Stmt {
     std::vector<Var> vars;
     bool inClass = false;
     Flow exec(Ctx& c) override;
-    void bind(Binder& b) override;
+    void accept(StmtVisitor& v) override { v.visit(*this); }
 };
 
 struct ReDimStmt : Stmt {
@@ -329,26 +391,26 @@ struct ReDimStmt : Stmt {
     std::vector<Var> vars;
     bool preserve = false;
     Flow exec(Ctx& c) override;
-    void bind(Binder& b) override;
+    void accept(StmtVisitor& v) override { v.visit(*this); }
 };
 
 struct EraseStmt : Stmt {
     std::vector<ExprPtr> targets;
     Flow exec(Ctx& c) override;
-    void bind(Binder& b) override;
+    void accept(StmtVisitor& v) override { v.visit(*this); }
 };
 
 struct ConstStmt : Stmt {
     std::vector<std::pair<std::unique_ptr<NameExpr>, ExprPtr>> items;
     std::vector<Variant> values; // folded when bound
     Flow exec(Ctx& c) override;
-    void bind(Binder& b) override;
+    void accept(StmtVisitor& v) override { v.visit(*this); }
 };
 
 struct OnErrorStmt : Stmt {
     bool resumeNext = false;
     Flow exec(Ctx& c) override;
-    void bind(Binder&) override {}
+    void accept(StmtVisitor& v) override { v.visit(*this); }
 };
 
 struct WithStmt : Stmt {
@@ -357,20 +419,18 @@ struct WithStmt : Stmt {
     int slot = -1;              // hidden local holding the object
     GlobalCell* cell = nullptr; // or hidden global
     Flow exec(Ctx& c) override;
-    void bind(Binder& b) override;
+    void accept(StmtVisitor& v) override { v.visit(*this); }
 };
 
 struct RandomizeStmt : Stmt {
     ExprPtr seed;
     Flow exec(Ctx& c) override;
-    void bind(Binder& b) override {
-        if (seed) seed->bind(b);
-    }
+    void accept(StmtVisitor& v) override { v.visit(*this); }
 };
 
 struct NopStmt : Stmt {
     Flow exec(Ctx&) override { return Flow::Normal; }
-    void bind(Binder&) override {}
+    void accept(StmtVisitor& v) override { v.visit(*this); }
 };
 
 // ---- procedures and classes ----
@@ -455,7 +515,7 @@ struct Unit {
     bool optionExplicit = false;
     std::shared_ptr<const void> scopeKeep; // the procedure or class whose scope the text was compiled in
     // Slots of an Execute/Eval text run in a procedure's scope are that
-    // procedure's own; texts never add frame to a running procedure.
+    // procedure's own; texts never add slots to a running procedure.
 };
 
 } // namespace kx::vbs

@@ -132,7 +132,7 @@ Variant fInputBox(Runtime& rt, Variant* a, int n) {
 }
 
 Variant fLoadPicture(Runtime&, Variant*, int) {
-    throw ScriptError(481);
+    throw ScriptError(err::InvalidPicture);
 }
 
 const Builtin table[] = {

@@ -1,5 +1,4 @@
 // Running the compiled tree: expressions, assignments, control flow.
-#include "Compiler.h"
 #include "Operators.h"
 #include "Runtime.h"
 
@@ -239,7 +238,7 @@ Variant NameExpr::eval(Ctx& c) {
     case Bind::Unbound:
         break;
     }
-    throw ScriptError(51);
+    throw ScriptError(err::InternalError);
 }
 
 void NameExpr::assign(Ctx& c, Variant value, bool isSet) {
@@ -276,37 +275,7 @@ void NameExpr::callStatement(Ctx& c) {
     eval(c);
 }
 
-void NameExpr::bind(Binder& b) {
-    b.bindName(*this);
-}
-
 // ---- calls ----
-
-void CallExpr::bind(Binder& b) {
-    for (auto& a : args)
-        a->bind(b);
-    if (target->kind == Kind::Name) {
-        auto& n = static_cast<NameExpr&>(*target);
-        const Procedure* p = b.activeProcedure();
-        if (p && !args.empty() && n.lower == p->lower &&
-            (p->kind == Procedure::Kind::Function || p->kind == Procedure::Kind::PropertyGet)) {
-            recursive = true;
-            if (p->owner) {
-                n.how = NameExpr::Bind::MeMember;
-                n.member = p->owner->find(n.lower);
-            } else {
-                n.how = NameExpr::Bind::Global;
-                n.cell = b.rt.findCell(n.lower);
-                if (!n.cell) n.cell = b.rt.addCell(n.name);
-                globalCell = n.cell;
-            }
-            return;
-        }
-    }
-    target->bind(b);
-    if (target->kind == Kind::Name && static_cast<NameExpr&>(*target).how == NameExpr::Bind::Global)
-        globalCell = static_cast<NameExpr&>(*target).cell;
-}
 
 Variant CallExpr::run(Ctx& c, bool asStatement) {
     if (target->kind == Kind::Name) {
@@ -336,7 +305,7 @@ Variant CallExpr::run(Ctx& c, bool asStatement) {
         case NameExpr::Bind::Unbound:
             break;
         }
-        throw ScriptError(51);
+        throw ScriptError(err::InternalError);
     }
     if (target->kind == Kind::Member) {
         return static_cast<MemberExpr&>(*target).invokeWith(c, &args, InvokeKind::Method, nullptr);
@@ -384,16 +353,6 @@ void CallExpr::assign(Ctx& c, Variant value, bool isSet) {
 }
 
 // ---- members ----
-
-void MemberExpr::bind(Binder& b) {
-    if (object) {
-        object->bind(b);
-        return;
-    }
-    if (b.withStack.empty()) throw CompileError{cerr::Syntax, pos, {}};
-    withSlot = b.withStack.back().slot;
-    withCell = b.withStack.back().cell;
-}
 
 Ref<IDispatchObject> MemberExpr::objectValue(Ctx& c) {
     if (!object) {
@@ -575,14 +534,6 @@ Variant MeExpr::eval(Ctx& c) {
     if (!c.me) throw ScriptError(err::ObjectRequired);
     return Variant(Ref<IDispatchObject>(c.me));
 }
-void MeExpr::bind(Binder&) {}
-
-void NewExpr::bind(Binder& b) {
-    const QString lower = className.toLower();
-    cell = b.rt.findCell(lower);
-    if (!cell && lower != QLatin1String("regexp")) cell = b.rt.addCell(className);
-}
-
 Variant NewExpr::eval(Ctx& c) {
     // A script's own class named RegExp never replaces the built-in one.
     if (className.compare(QLatin1String("RegExp"), Qt::CaseInsensitive) == 0) return c.rt->newRegExp();
@@ -602,36 +553,12 @@ Variant UnaryExpr::eval(Ctx& c) {
         case Op::Not:
             return opNot(v);
         default:
-            throw ScriptError(51);
+            throw ScriptError(err::InternalError);
         }
     } catch (ScriptError&) {
         placeFailure(c, pos);
         throw;
     }
-}
-
-namespace {
-// A literal's value, or nullptr.
-const Variant* literalOf(Expr& e) {
-    return e.kind == Expr::Kind::Literal ? &static_cast<Literal&>(e).value : nullptr;
-}
-// The frame slot of a local variable, or -1.
-int localSlotOf(Expr& e) {
-    if (e.kind != Expr::Kind::Name) return -1;
-    auto& n = static_cast<NameExpr&>(e);
-    return n.how == NameExpr::Bind::Local ? n.slot : -1;
-}
-} // namespace
-
-void BinaryExpr::bind(Binder& b) {
-    left->bind(b);
-    right->bind(b);
-    leftLiteral = literalOf(*left);
-    rightLiteral = literalOf(*right);
-    rightSlot = localSlotOf(*right);
-    // The left operand is read after the right one is evaluated: in place only
-    // when evaluating the right one cannot change it.
-    if (rightLiteral || rightSlot >= 0) leftSlot = localSlotOf(*left);
 }
 
 namespace {
@@ -763,7 +690,7 @@ Variant BinaryExpr::apply(const Variant& a, const Variant& b) const {
     case Op::Imp:
         return opImp(a, b);
     default:
-        throw ScriptError(51);
+        throw ScriptError(err::InternalError);
     }
 }
 
@@ -784,11 +711,6 @@ Variant BinaryExpr::eval(Ctx& c) {
 
 // ---- statements ----
 
-void bindBlock(Binder& b, Block& block) {
-    for (auto& s : block)
-        s->bind(b);
-}
-
 namespace {
 // An error out of a statement: noted at the statement, then passed on, or
 // recorded and passed over under On Error Resume Next. Apart from the loop
@@ -806,7 +728,7 @@ namespace {
     } catch (std::exception& x) {
         // A host object failed in a way of its own: an automation error of the script.
         c.rt->notePlace(c, s.pos);
-        ScriptError e(440, runtimeErrorText(440) + QStringLiteral(": ") + QString::fromUtf8(x.what()));
+        ScriptError e(err::AutomationError, runtimeErrorText(err::AutomationError) + QStringLiteral(": ") + QString::fromUtf8(x.what()));
         if (!c.resumeNext || !c.rt->resumeAfter(c, e)) throw e;
     }
 }
@@ -822,20 +744,6 @@ Flow execBlock(Ctx& c, Block& block) {
         }
     }
     return Flow::Normal;
-}
-
-void AssignStmt::bind(Binder& b) {
-    target->bind(b);
-    value->bind(b);
-    if (!isSet) localSlot = localSlotOf(*target);
-    if (!isSet && target->kind == Expr::Kind::Name &&
-        static_cast<NameExpr&>(*target).how == NameExpr::Bind::Global)
-        globalTarget = static_cast<NameExpr*>(target.get());
-    if (target->kind == Expr::Kind::Name) {
-        auto& n = static_cast<NameExpr&>(*target);
-        if (n.how == NameExpr::Bind::Builtin || n.how == NameExpr::Bind::Constant)
-            throw CompileError{err::IllegalAssignment, target->pos, n.name};
-    }
 }
 
 Flow AssignStmt::exec(Ctx& c) {
@@ -867,28 +775,10 @@ Flow CallStmt::exec(Ctx& c) {
     return Flow::Normal;
 }
 
-void IfStmt::bind(Binder& b) {
-    for (auto& br : branches) {
-        br.first->bind(b);
-        bindBlock(b, br.second);
-    }
-    bindBlock(b, elseBlock);
-}
-
 Flow IfStmt::exec(Ctx& c) {
     for (auto& br : branches)
         if (conditionOrResume(c, *br.first)) return execBlock(c, br.second);
     return execBlock(c, elseBlock);
-}
-
-void SelectStmt::bind(Binder& b) {
-    selector->bind(b);
-    for (auto& cs : cases) {
-        for (auto& v : cs.values)
-            v->bind(b);
-        bindBlock(b, cs.body);
-    }
-    bindBlock(b, elseBlock);
 }
 
 Flow SelectStmt::exec(Ctx& c) {
@@ -904,14 +794,6 @@ Flow SelectStmt::exec(Ctx& c) {
         }
     }
     return execBlock(c, elseBlock);
-}
-
-void ForStmt::bind(Binder& b) {
-    counter->bind(b);
-    from->bind(b);
-    to->bind(b);
-    if (step) step->bind(b);
-    bindBlock(b, body);
 }
 
 Flow ForStmt::exec(Ctx& c) {
@@ -983,12 +865,6 @@ Flow ForStmt::exec(Ctx& c) {
     return Flow::Normal;
 }
 
-void ForEachStmt::bind(Binder& b) {
-    element->bind(b);
-    group->bind(b);
-    bindBlock(b, body);
-}
-
 Flow ForEachStmt::exec(Ctx& c) {
     const Variant g = group->eval(c);
     // 0: go on, 1: leave the loop, else the flow to pass on.
@@ -1027,11 +903,6 @@ Flow ForEachStmt::exec(Ctx& c) {
     throw ScriptError(err::NotACollection);
 }
 
-void DoStmt::bind(Binder& b) {
-    if (cond) cond->bind(b);
-    bindBlock(b, body);
-}
-
 Flow DoStmt::exec(Ctx& c) {
     for (;;) {
         // A failing condition under On Error Resume Next goes on after it:
@@ -1051,14 +922,6 @@ Flow DoStmt::exec(Ctx& c) {
         c.rt->tick();
     }
     return Flow::Normal;
-}
-
-void DimStmt::bind(Binder& b) {
-    for (auto& v : vars) {
-        v.name->bind(b);
-        for (auto& d : v.dims)
-            d->bind(b);
-    }
 }
 
 namespace {
@@ -1090,14 +953,6 @@ Flow DimStmt::exec(Ctx& c) {
     return Flow::Normal;
 }
 
-void ReDimStmt::bind(Binder& b) {
-    for (auto& v : vars) {
-        v.target->bind(b);
-        for (auto& d : v.dims)
-            d->bind(b);
-    }
-}
-
 Flow ReDimStmt::exec(Ctx& c) {
     for (auto& v : vars) {
         Variant* s = v.target->varRef(c);
@@ -1115,11 +970,6 @@ Flow ReDimStmt::exec(Ctx& c) {
     return Flow::Normal;
 }
 
-void EraseStmt::bind(Binder& b) {
-    for (auto& t : targets)
-        t->bind(b);
-}
-
 Flow EraseStmt::exec(Ctx& c) {
     for (auto& t : targets) {
         Variant* s = t->varRef(c);
@@ -1132,45 +982,6 @@ Flow EraseStmt::exec(Ctx& c) {
         }
     }
     return Flow::Normal;
-}
-
-namespace {
-Variant foldConstant(Expr& e) {
-    switch (e.kind) {
-    case Expr::Kind::Literal:
-        return static_cast<Literal&>(e).value;
-    case Expr::Kind::Paren:
-        return foldConstant(*static_cast<ParenExpr&>(e).inner);
-    case Expr::Kind::Name: {
-        auto& n = static_cast<NameExpr&>(e);
-        if (n.how == NameExpr::Bind::Constant) return n.constant;
-        if (n.how == NameExpr::Bind::Global && n.cell->isConst) return n.cell->value;
-        throw CompileError{cerr::ExpectedLiteral, e.pos, {}};
-    }
-    default:
-        if (auto* u = dynamic_cast<UnaryExpr*>(&e)) {
-            const Variant v = foldConstant(*u->operand);
-            return u->op == Op::Neg ? opNeg(v) : v;
-        }
-        throw CompileError{cerr::ExpectedLiteral, e.pos, {}};
-    }
-}
-} // namespace
-
-void ConstStmt::bind(Binder& b) {
-    values.clear();
-    for (auto& item : items) {
-        item.second->bind(b);
-        Variant v;
-        try {
-            v = foldConstant(*item.second);
-        } catch (const ScriptError&) {
-            throw CompileError{cerr::ExpectedLiteral, item.second->pos, {}};
-        }
-        item.first->bind(b);
-        if (item.first->how == NameExpr::Bind::Global) b.unit.constants.emplace_back(item.first->cell, v);
-        values.push_back(std::move(v));
-    }
 }
 
 Flow ConstStmt::exec(Ctx& c) {
@@ -1197,16 +1008,6 @@ Flow OnErrorStmt::exec(Ctx& c) {
     c.resumeNext = resumeNext;
     c.rt->err().clear();
     return Flow::Normal;
-}
-
-void WithStmt::bind(Binder& b) {
-    object->bind(b);
-    const Binder::WithTarget t = b.hiddenVariable();
-    slot = t.slot;
-    cell = t.cell;
-    b.withStack.push_back(t);
-    bindBlock(b, body);
-    b.withStack.pop_back();
 }
 
 Flow WithStmt::exec(Ctx& c) {

@@ -217,7 +217,7 @@ std::vector<Token> tokenize(const QString& text) {
             while (i < n && text[i] != QLatin1Char(']') && text[i] != QLatin1Char('\r') &&
                    text[i] != QLatin1Char('\n'))
                 ++i;
-            if (i >= n || text[i] != QLatin1Char(']')) throw CompileError{1007, posAt(start), {}};
+            if (i >= n || text[i] != QLatin1Char(']')) throw CompileError{cerr::ExpectedRBracket, posAt(start), {}};
             QString word = text.mid(start + 1, i - start - 1);
             ++i;
             QString lower = word.toLower();

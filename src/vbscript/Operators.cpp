@@ -198,7 +198,7 @@ double settleAvx(double r) {
 #endif
 
 void checkLength(qsizetype length) {
-    if (length > MaxTextLength) throw ScriptError(14);
+    if (length > MaxTextLength) throw ScriptError(err::OutOfStringSpace);
 }
 
 QString checkedLength(QString s) {

@@ -18,7 +18,4 @@ struct ParsedText {
 ParsedText parseStatements(const QString& text, std::shared_ptr<const Source> source);
 ParsedText parseExpression(const QString& text, std::shared_ptr<const Source> source);
 
-// Reserved words that cannot name a variable or procedure.
-bool isReservedWord(const QString& lower);
-
 } // namespace kx::vbs

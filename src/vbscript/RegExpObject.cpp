@@ -107,7 +107,7 @@ private:
             compiled_ = QRegularExpression(pattern_, opts);
             haveCompiled_ = true;
         }
-        if (!compiled_.isValid()) throw ScriptError(5017);
+        if (!compiled_.isValid()) throw ScriptError(err::RegExpSyntax);
         return compiled_;
     }
 

@@ -1,6 +1,6 @@
 #include "Runtime.h"
 
-#include "Compiler.h"
+#include "Binder.h"
 #include "Operators.h"
 #include "VbsEngine.h"
 
@@ -23,57 +23,6 @@ void raise(int number) {
 
 namespace {
 
-// A procedure's frame: its slots, and where each slot's value lives (its own
-// storage, or the caller's variable for a by-reference argument). Slots are
-// made in order (result, arguments, locals), each value built in place.
-// Inline for small procedures, one heap block beyond.
-struct FrameStorage {
-    static constexpr int Inline = 8;
-    alignas(Variant) unsigned char inlineVals[Inline * sizeof(Variant)];
-    Variant* inlineRefs[Inline];
-    Variant* vals;
-    Variant** refs;
-    int count;
-    int made = 0;
-    explicit FrameStorage(int n)
-        : count(n) {
-        if (n <= Inline) {
-            vals = reinterpret_cast<Variant*>(inlineVals);
-            refs = inlineRefs;
-        } else {
-            void* block = ::operator new(size_t(n) * (sizeof(Variant) + sizeof(Variant*)));
-            vals = static_cast<Variant*>(block);
-            refs = reinterpret_cast<Variant**>(vals + n);
-        }
-    }
-    ~FrameStorage() {
-        for (int i = 0; i < made; ++i)
-            vals[i].~Variant();
-        if (count > Inline) ::operator delete(vals);
-    }
-    // The next slot, holding what `value` returns.
-    template <class F> void emplace(F&& value) {
-        new (&vals[made]) Variant(value());
-        refs[made] = &vals[made];
-        ++made;
-    }
-    void add(const Variant& v) {
-        emplace([&] { return v; });
-    }
-    // The next slot, standing for the caller's variable.
-    void addRef(Variant* target) {
-        new (&vals[made]) Variant();
-        refs[made++] = target;
-    }
-    // The remaining slots, Empty.
-    void fill() {
-        while (made < count)
-            add(Variant());
-    }
-    FrameStorage(const FrameStorage&) = delete;
-    FrameStorage& operator=(const FrameStorage&) = delete;
-};
-
 struct CallGuard {
     Runtime& rt;
     explicit CallGuard(Runtime& r)
@@ -81,6 +30,80 @@ struct CallGuard {
         rt.enterCall();
     }
     ~CallGuard() { rt.leaveCall(); }
+};
+
+// A procedure's frame: its slots, and where each slot's value lives (its own
+// storage, or the caller's variable for a by-reference argument). Slots are
+// made in order (result, arguments, locals), each value built in place.
+// Inline for small procedures, one heap block beyond. Both ways of calling a
+// procedure (from script code, from the dispatch interface) set it up and run
+// it through here; they differ only in how the arguments get in.
+class Frame {
+public:
+    static constexpr int Inline = 8;
+
+    // A frame for a call with `given` arguments, holding the result slot.
+    Frame(const Procedure& p, size_t given)
+        : proc_(p)
+        , count_(p.slotCount) {
+        if (given != p.params.size()) raiseFor(err::WrongArguments, p.name);
+        if (count_ <= Inline) {
+            vals_ = reinterpret_cast<Variant*>(inlineVals_);
+            refs_ = inlineRefs_;
+        } else {
+            void* block = ::operator new(size_t(count_) * (sizeof(Variant) + sizeof(Variant*)));
+            vals_ = static_cast<Variant*>(block);
+            refs_ = reinterpret_cast<Variant**>(vals_ + count_);
+        }
+        add(Variant());
+    }
+    ~Frame() {
+        for (int i = 0; i < made_; ++i)
+            vals_[i].~Variant();
+        if (count_ > Inline) ::operator delete(vals_);
+    }
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+
+    // The next slot, holding what `value` returns.
+    template <class F> void emplace(F&& value) {
+        new (&vals_[made_]) Variant(value());
+        refs_[made_] = &vals_[made_];
+        ++made_;
+    }
+    void add(const Variant& v) {
+        emplace([&] { return v; });
+    }
+    // The next slot, standing for the caller's variable.
+    void addRef(Variant* target) {
+        new (&vals_[made_]) Variant();
+        refs_[made_++] = target;
+    }
+    // The value of a slot of the frame's own (the result is slot 0).
+    Variant& value(int slot) { return vals_[slot]; }
+
+    // Runs the procedure's body once the arguments are in: its locals start Empty.
+    void run(Runtime& rt, ClassInstance* me) {
+        while (made_ < count_)
+            add(Variant());
+        CallGuard guard(rt);
+        Ctx c;
+        c.rt = &rt;
+        c.frame = refs_;
+        c.me = me;
+        c.proc = &proc_;
+        c.source = &proc_.source;
+        execBlock(c, const_cast<Block&>(proc_.body));
+    }
+
+private:
+    const Procedure& proc_;
+    alignas(Variant) unsigned char inlineVals_[Inline * sizeof(Variant)];
+    Variant* inlineRefs_[Inline];
+    Variant* vals_;
+    Variant** refs_;
+    int count_;
+    int made_ = 0;
 };
 
 } // namespace
@@ -264,7 +287,7 @@ std::shared_ptr<Unit> Runtime::compile(const QString& text, bool expression, con
         unit->scopeKeep = scope->shared_from_this();
     else if (scopeClass)
         unit->scopeKeep = scopeClass->shared_from_this();
-    compileUnit(*this, *unit, parsed, scope, scopeClass);
+    bindUnit(*this, *unit, parsed, scope, scopeClass);
     if (cache_.size() >= 4096) cache_.clear();
     cache_.emplace(std::move(key), unit);
     return unit;
@@ -349,10 +372,7 @@ void Runtime::checkLimits() {
 
 Variant Runtime::callProcedure(Ctx& caller, const Procedure& p, ClassInstance* me, std::vector<ExprPtr>& args,
                                const Variant* extra) {
-    const size_t given = args.size() + (extra ? 1 : 0);
-    if (given != p.params.size()) raiseFor(err::WrongArguments, p.name);
-    FrameStorage f(p.slotCount);
-    f.add(Variant());
+    Frame f(p, args.size() + (extra ? 1 : 0));
     // By-reference array elements are copied in and written back after the call.
     struct ElementRef {
         int slot;
@@ -389,47 +409,25 @@ Variant Runtime::callProcedure(Ctx& caller, const Procedure& p, ClassInstance* m
         f.emplace([&] { return a.eval(caller); });
     }
     if (extra) f.add(*extra);
-    f.fill();
-    {
-        CallGuard guard(*this);
-        Ctx c;
-        c.rt = this;
-        c.frame = f.refs;
-        c.me = me;
-        c.proc = &p;
-        c.source = &p.source;
-        execBlock(c, const_cast<Block&>(p.body));
-    }
+    f.run(*this, me);
     if (elementRefs) {
         for (ElementRef& e : *elementRefs) {
             if (!e.array->isArray()) continue;
             if (Variant* el = e.array->mutableArray().find(std::span<const int32_t>(e.indices)))
-                *el = std::move(f.vals[e.slot]);
+                *el = std::move(f.value(e.slot));
         }
     }
-    return std::move(f.vals[0]);
+    return std::move(f.value(0));
 }
 
 Variant Runtime::callProcedure(const Procedure& p, ClassInstance* me, Args& args) {
-    if (size_t(args.size()) != p.params.size()) raiseFor(err::WrongArguments, p.name);
-    FrameStorage f(p.slotCount);
-    f.add(Variant());
+    Frame f(p, size_t(args.size()));
     for (int i = 0; i < args.size(); ++i)
         f.add(args[i]);
-    f.fill();
-    {
-        CallGuard guard(*this);
-        Ctx c;
-        c.rt = this;
-        c.frame = f.refs;
-        c.me = me;
-        c.proc = &p;
-        c.source = &p.source;
-        execBlock(c, const_cast<Block&>(p.body));
-    }
+    f.run(*this, me);
     for (int i = 0; i < args.size(); ++i)
-        if (!p.params[size_t(i)].byVal && args.isByRef(i)) args.assign(i, std::move(f.vals[i + 1]));
-    return std::move(f.vals[0]);
+        if (!p.params[size_t(i)].byVal && args.isByRef(i)) args.assign(i, std::move(f.value(i + 1)));
+    return std::move(f.value(0));
 }
 
 Variant Runtime::newInstance(const ClassPtr& cls) {

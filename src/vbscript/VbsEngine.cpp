@@ -107,7 +107,7 @@ template <class F> bool VbsEngine::guarded(const QString& text, F&& body) {
     } catch (const std::exception& e) {
         // A host object's own failure during an evaluation.
         info.number = 440;
-        info.description = runtimeErrorText(440) + QStringLiteral(": ") + QString::fromUtf8(e.what());
+        info.description = runtimeErrorText(err::AutomationError) + QStringLiteral(": ") + QString::fromUtf8(e.what());
         if (rt->place.set) {
             info.line = rt->place.pos.line;
             info.position = rt->place.pos.col;
