@@ -5,7 +5,7 @@
 #include "core/messages/Messages.h"
 #include "core/script/BrdManager.h"
 #include "core/script/EngineFactory.h"
-#include "core/workspace/BrdManagerPort.h"
+#include "core/app/BrdManagerPort.h"
 #include "core/workspace/CalcSpot.h"
 
 #include <QCoreApplication>

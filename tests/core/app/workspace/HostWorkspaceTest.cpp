@@ -4,7 +4,7 @@
 #include "core/script/Board.h"
 #include "core/script/BrdManager.h"
 #include "core/script/EngineFactory.h"
-#include "core/workspace/BrdManagerPort.h"
+#include "core/app/BrdManagerPort.h"
 #include "core/workspace/CalcSpot.h"
 #include "platform/Paths.h"
 
