@@ -29,7 +29,7 @@ struct Workspace {
         MessageCenter::install(&messages);
         session = std::make_unique<TCalculatorSession>(root, options, nullptr, ui);
         TCalcSpot& spot = session->workspace();
-        spot.SetCalcModeAll(0);
+        spot.SetCalcModeAll(TCalcMode::Manual);
         spot.Exprs.SetEquations(6);
         spot.Exprs.SetExprMode(emEquations);
         spot.loading = true; // typed in one go, as a project loads

@@ -5,7 +5,7 @@
 #include "core/messages/Messages.h"
 #include "core/script/BrdManager.h"
 #include "core/script/EngineFactory.h"
-#include "core/workspace/BrdManagerPort.h"
+#include "core/app/BrdManagerPort.h"
 #include "core/workspace/CalcSpot.h"
 
 #include <QCoreApplication>
@@ -32,7 +32,7 @@ struct Workspace {
         spot = std::make_unique<TCalcSpot>(env);
         spot->Init();
         manager.Reload();
-        spot->SetCalcModeAll(0);
+        spot->SetCalcModeAll(TCalcMode::Manual);
         spot->Parse();
         spot->SetCalcField(1, QStringLiteral("x = 0..1;0.00001"));
         spot->SetCalcField(2, QStringLiteral("k = 2*x"));

@@ -96,7 +96,7 @@ int RunCommandLineCalculation(const KorvaxCommandLine& line) {
     session.SetDegrees(line.degrees);
     TCalcSpot& spot = session.workspace();
     // Results come from the one calculation below, not from typing.
-    spot.SetCalcModeAll(0);
+    spot.SetCalcModeAll(TCalcMode::Manual);
 
     if (line.action == KorvaxCommandLine::Calculate) {
         if (!session.projectFile().OpenXML(QFileInfo(line.file).absoluteFilePath())) return 2;

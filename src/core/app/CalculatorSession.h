@@ -8,7 +8,7 @@
 #include "core/project/ProjectFile.h"
 #include "core/project/UndoLog.h"
 #include "core/script/BrdManager.h"
-#include "core/workspace/BrdManagerPort.h"
+#include "core/app/BrdManagerPort.h"
 #include "core/workspace/CalcSpot.h"
 
 #include <memory>

@@ -45,7 +45,7 @@ TMainCommands::TMainCommands(TCalculatorSession& session, TMainState& state, TOp
 
 bool TMainCommands::Calculate() {
     return reported([this] {
-        const bool analyze = state_.calcMode() != TMainState::cmManual && state_.view() != TMainState::vProgram;
+        const bool analyze = state_.calcMode() != TCalcMode::Manual && state_.view() != TMainState::vProgram;
         return session_.Calculate(analyze);
     });
 }
@@ -138,7 +138,7 @@ bool TMainCommands::openProject(const QString& fileName, bool mustExist) {
 void TMainCommands::evaluateInAutomaticMode() {
     // In Automatic mode what is on screen is always calculated.
     TCalcSpot& spot = session_.workspace();
-    if (state_.calcMode() == TMainState::cmAutomatic && !spot.IsEmpty())
+    if (state_.calcMode() == TCalcMode::Automatic && !spot.IsEmpty())
         reported([&spot] { return spot.Evaluate(); });
 }
 
@@ -223,7 +223,7 @@ void TMainCommands::OpenStartupProject(const QString& commandLineFile) {
         return true;
     });
     // After the reload: boards the project uses are known only now.
-    if (state_.calcMode() == TMainState::cmAutomatic && !spot.IsEmpty()) Calculate();
+    if (state_.calcMode() == TCalcMode::Automatic && !spot.IsEmpty()) Calculate();
 }
 
 QString TMainCommands::OpenRequestFile() const {

@@ -9,24 +9,24 @@ namespace kx {
 
 bool TMainState::SetView(View view) {
     view_ = view;
-    if (view == vProgram && calcMode_ == cmAutomatic && options_.manualProgram) {
-        calcMode_ = cmSemiauto;
+    if (view == vProgram && calcMode_ == TCalcMode::Automatic && options_.manualProgram) {
+        calcMode_ = TCalcMode::Semiauto;
         return true;
     }
     return false;
 }
 
-bool TMainState::SetCalcMode(CalcMode mode) {
-    const bool becomesAutomatic = mode == cmAutomatic && calcMode_ != cmAutomatic;
+bool TMainState::SetCalcMode(TCalcMode mode) {
+    const bool becomesAutomatic = mode == TCalcMode::Automatic && calcMode_ != TCalcMode::Automatic;
     calcMode_ = mode;
     suspended_ = false;
     return becomesAutomatic;
 }
 
 void TMainState::CtrlPressed() {
-    if (suspended_ || calcMode_ == cmManual) return;
+    if (suspended_ || calcMode_ == TCalcMode::Manual) return;
     remembered_ = calcMode_;
-    calcMode_ = cmManual;
+    calcMode_ = TCalcMode::Manual;
     suspended_ = true;
 }
 
@@ -54,7 +54,7 @@ QString TMainState::ExprModePanel() const {
 
 QString TMainState::CalcModePanel() const {
     static const QStringList names = {QStringLiteral("manl"), QStringLiteral("semi"), QStringLiteral("auto")};
-    return names[calcMode_];
+    return names[CalcModeNumber(calcMode_)];
 }
 
 namespace {
@@ -76,11 +76,12 @@ QString TMainState::ViewName(View view) {
 TMainState::View TMainState::ViewOfName(const QString& name) {
     return ofName(name, kViews, vExpression);
 }
-QString TMainState::CalcModeName(CalcMode mode) {
-    return kCalcModes[mode];
+QString TMainState::CalcModeName(TCalcMode mode) {
+    return kCalcModes[CalcModeNumber(mode)];
 }
-TMainState::CalcMode TMainState::CalcModeOfName(const QString& name) {
-    return ofName(name, kCalcModes, cmAutomatic);
+TCalcMode TMainState::CalcModeOfName(const QString& name) {
+    const int i = IndexOfText(name, kCalcModes);
+    return i < 0 ? TCalcMode::Automatic : CalcModeOfNumber(i);
 }
 QString TMainState::ExprModeName(ExprMode mode) {
     return kExprModes[mode];

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/values/CalcMode.h"
+
 #include <QString>
 
 namespace kx {
@@ -12,7 +14,6 @@ class TOptions;
 class TMainState {
 public:
     enum View { vExpression = 0, vReduced = 1, vProgram = 2 };
-    enum CalcMode { cmManual = 0, cmSemiauto = 1, cmAutomatic = 2 };
     enum ExprMode { emExplicit = 0, emParametric = 1, emEquations = 2 };
 
     explicit TMainState(const TOptions& options)
@@ -23,9 +24,9 @@ public:
     // "ManualProgram" is on. Returns whether the calculation mode changed.
     bool SetView(View view);
 
-    CalcMode calcMode() const { return calcMode_; }
+    TCalcMode calcMode() const { return calcMode_; }
     // True when the new mode is Automatic and was not: the caller calculates at once.
-    bool SetCalcMode(CalcMode mode);
+    bool SetCalcMode(TCalcMode mode);
 
     // Holding Ctrl suspends calculation: the mode becomes Manual until all
     // modifiers are released, then the remembered mode comes back.
@@ -50,16 +51,16 @@ public:
     // The names the options file keeps the modes under.
     static QString ViewName(View view);
     static View ViewOfName(const QString& name);
-    static QString CalcModeName(CalcMode mode);
-    static CalcMode CalcModeOfName(const QString& name);
+    static QString CalcModeName(TCalcMode mode);
+    static TCalcMode CalcModeOfName(const QString& name);
     static QString ExprModeName(ExprMode mode);
     static ExprMode ExprModeOfName(const QString& name);
 
 private:
     const TOptions& options_;
     View view_ = vExpression;
-    CalcMode calcMode_ = cmAutomatic;
-    CalcMode remembered_ = cmAutomatic;
+    TCalcMode calcMode_ = TCalcMode::Automatic;
+    TCalcMode remembered_ = TCalcMode::Automatic;
     bool suspended_ = false;
     bool degrees_ = false;
     ExprMode exprMode_ = emExplicit;

@@ -5,7 +5,7 @@
 // workspace and the modules evaluate and execute through, and the reporting
 // of script errors.
 
-#include "boards/highlighter/TokenKind.h"
+#include "boards/highlighter/ScriptToken.h"
 #include "core/script/Board.h"
 #include "core/script/ScriptObject.h"
 #include "core/script/ScriptSite.h"
@@ -23,15 +23,6 @@ class TBrdManager;
 class TSynVBScriptSyn;
 class ComponentHost;
 class UiHooks;
-
-// One token of a tokenized script line.
-struct TScriptToken {
-    QString Text;
-    int Position = 1; // 1-based
-    int Length = 0;
-    TTokenKind Kind = tkUnknown;
-};
-using TScriptTokens = std::vector<TScriptToken>;
 
 // A list of boards named «Group.Board».
 class TItemManager {

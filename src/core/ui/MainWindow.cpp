@@ -88,7 +88,7 @@ TfrmKorvax::TfrmKorvax(TCalculatorSession& session, TOptions& options, TExtOptio
         commands_.ProjectNameChanged();
     };
     spot.onExpressionView = [this] { SetView(TMainState::vExpression); };
-    spot.Vars.onManualArray = [this] { SetCalcModeMain(TMainState::cmManual); };
+    spot.Vars.onManualArray = [this] { SetCalcModeMain(TCalcMode::Manual); };
 
     splitter_ = new QSplitter(Qt::Vertical);
     splitter_->setObjectName(QStringLiteral("workspaceSplitter"));
@@ -126,7 +126,7 @@ TfrmKorvax::~TfrmKorvax() {
     TCalcSpot& spot = session_.workspace();
     spot.onFileNameChanged = nullptr;
     spot.onExpressionView = nullptr;
-    spot.Vars.onManualArray = [&spot] { spot.SetCalcModeAll(0); };
+    spot.Vars.onManualArray = [&spot] { spot.SetCalcModeAll(TCalcMode::Manual); };
     TProjectFile& project = session_.projectFile();
     project.window = nullptr;
     project.dialogs = nullptr;
@@ -296,9 +296,9 @@ void TfrmKorvax::buildModesMenu() {
         exprMode(QStringLiteral("System Equations %1").arg(n), TMainState::emEquations, n);
     modes->addSeparator();
     calcModeGroup_ = new QActionGroup(this);
-    const std::pair<const char*, TMainState::CalcMode> calcModes[] = {{"Manual", TMainState::cmManual},
-                                                                      {"Semiauto", TMainState::cmSemiauto},
-                                                                      {"Automatic", TMainState::cmAutomatic}};
+    const std::pair<const char*, TCalcMode> calcModes[] = {{"Manual", TCalcMode::Manual},
+                                                                      {"Semiauto", TCalcMode::Semiauto},
+                                                                      {"Automatic", TCalcMode::Automatic}};
     for (auto [caption, mode] : calcModes) {
         QAction* a = addCommand(modes, QString::fromLatin1(caption), {},
                                 [this, mode = mode] { SetCalcModeMain(mode); });
@@ -391,7 +391,7 @@ void TfrmKorvax::refreshWorkspace() {
 }
 
 void TfrmKorvax::applyWorkspaceCalcMode() {
-    session_.workspace().SetCalcModeAll(int(state_.calcMode()));
+    session_.workspace().SetCalcModeAll(state_.calcMode());
 }
 
 void TfrmKorvax::SetView(TMainState::View view) {
@@ -408,7 +408,7 @@ void TfrmKorvax::SetView(TMainState::View view) {
     refreshWorkspace();
 }
 
-void TfrmKorvax::SetCalcModeMain(TMainState::CalcMode mode) {
+void TfrmKorvax::SetCalcModeMain(TCalcMode mode) {
     const bool calculateNow = state_.SetCalcMode(mode);
     applyWorkspaceCalcMode();
     if (calculateNow)
@@ -420,7 +420,7 @@ void TfrmKorvax::SetCalcModeMain(TMainState::CalcMode mode) {
 void TfrmKorvax::SetDegreeMode(bool on) {
     state_.SetDegrees(on);
     session_.SetDegrees(on);
-    if (state_.calcMode() == TMainState::cmAutomatic && Started())
+    if (state_.calcMode() == TCalcMode::Automatic && Started())
         CalculateCmd();
     else
         refreshStatus();
@@ -681,7 +681,7 @@ bool TfrmKorvax::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Control && !state_.suspended() &&
-            state_.calcMode() != TMainState::cmManual) {
+            state_.calcMode() != TCalcMode::Manual) {
             state_.CtrlPressed();
             applyWorkspaceCalcMode();
             refreshStatus();

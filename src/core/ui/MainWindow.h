@@ -72,7 +72,7 @@ public:
     void UnitsConverterCmd();
 
     void SetView(TMainState::View view);
-    void SetCalcModeMain(TMainState::CalcMode mode);
+    void SetCalcModeMain(TCalcMode mode);
     void SetDegreeMode(bool on);
     void SetExprModeMain(TMainState::ExprMode mode, int equations = 2);
     void CalculateCmd();

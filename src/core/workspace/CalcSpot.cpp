@@ -105,7 +105,7 @@ public:
           [](TCalcSpot& s, Args& a) { return Variant(s.Analyze(a[0].toBool(), a[1].toBool())); });
         m("CalcViewMode", 0, [i32](TCalcSpot& s, Args&) { return i32(s.CalcViewMode()); });
         p("CalcPlaceMode", [i32](TCalcSpot& s) { return i32(s.CalcViewMode()); });
-        p("CalcAutoMode", [i32](TCalcSpot& s) { return i32(s.CalcAutoMode()); });
+        p("CalcAutoMode", [i32](TCalcSpot& s) { return i32(CalcModeNumber(s.CalcAutoMode())); });
         m("SetLock", 1, [](TCalcSpot& s, Args& a) { return Variant(s.SetLock(a[0].toString())); });
         m("BlankError", 1, [](TCalcSpot& s, Args& a) { return Variant(s.BlankError(a[0].toLong())); });
         m("GetBuffer", 0, [](TCalcSpot& s, Args&) { return Variant(s.GetBuffer()); });
@@ -213,7 +213,7 @@ TCalcSpot::TCalcSpot(TWorkspaceEnv& env)
     auto forward = [this](const TChangeSender& s) { OnChangeAnything(s); };
     Vars.onChange = forward;
     Exprs.onChange = forward;
-    Vars.onManualArray = [this] { SetCalcModeAll(0); };
+    Vars.onManualArray = [this] { SetCalcModeAll(TCalcMode::Manual); };
 }
 
 TCalcSpot::~TCalcSpot() {
@@ -236,7 +236,7 @@ QString TCalcSpot::ObjMethods() const {
 void TCalcSpot::Init() {
     viewMode_ = cvExpression;
     Exprs.SetProgramView(false);
-    calcMode_ = 2;
+    calcMode_ = TCalcMode::Automatic;
     SetLocked(false);
     pin_.clear();
     success_ = false;
@@ -524,11 +524,11 @@ void TCalcSpot::SetViewMode(int mode) {
     if (mode == cvReduced) Vars.ClearVars();
     if (env_.host) env_.host->SetProgramMode(mode == cvProgram);
     UpdateVis();
-    if (calcMode_ == 2 && !locked_) Evaluate();
+    if (calcMode_ == TCalcMode::Automatic && !locked_) Evaluate();
 }
 
-void TCalcSpot::SetCalcModeAll(int mode) {
-    calcMode_ = std::clamp(mode, 0, 2);
+void TCalcSpot::SetCalcModeAll(TCalcMode mode) {
+    calcMode_ = mode;
     // The expressions and the variables both ask for a recalculation; one is enough.
     deferred_ = false;
     deferring_ = true;
@@ -559,20 +559,20 @@ void TCalcSpot::OnChangeAnything(const TChangeSender& sender) {
             break; // only the layout follows
         case TChangeSource::Variable:
             Parse();
-            if (calcMode_ == 1 &&
+            if (calcMode_ == TCalcMode::Semiauto &&
                 (sender.variable ? sender.variable->EvaluatedInMode() : env_.opt().calcVarInSemi))
                 Vars.CalcVars(true);
-            else if (calcMode_ == 2)
+            else if (calcMode_ == TCalcMode::Automatic)
                 evaluate();
             break;
         case TChangeSource::ProgramEditor:
         case TChangeSource::Expression:
-            if (calcMode_ == 2) evaluate();
+            if (calcMode_ == TCalcMode::Automatic) evaluate();
             break;
         case TChangeSource::DataBoard: {
-            if (calcMode_ == 1 && env_.opt().calcVarInSemi) {
+            if (calcMode_ == TCalcMode::Semiauto && env_.opt().calcVarInSemi) {
                 Vars.CalcVars(true);
-            } else if (calcMode_ == 2) {
+            } else if (calcMode_ == TCalcMode::Automatic) {
                 // A board that receives a block result would otherwise recalculate in a loop.
                 bool receiving = false;
                 for (int i = 0; i < Exprs.Count(); ++i)

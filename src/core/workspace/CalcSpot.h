@@ -51,7 +51,7 @@ public:
     void Parse();
     bool Analyze(bool fillIn, bool showErrors);
     int CalcViewMode() const { return viewMode_; }
-    int CalcAutoMode() const { return calcMode_; }
+    TCalcMode CalcAutoMode() const { return calcMode_; }
     bool SetLock(const QString& pinCode);
     bool BlankError(int nr);
     QString GetBuffer() const { return buffer_; }
@@ -89,7 +89,7 @@ public:
 
     // For the main window and others.
     void SetViewMode(int mode);
-    void SetCalcModeAll(int mode);
+    void SetCalcModeAll(TCalcMode mode);
     void SetLocked(bool on);
     bool Locked() const { return locked_; }
     void ActivateItem(int idx);
@@ -141,7 +141,7 @@ private:
 
     TWorkspaceEnv& env_;
     int viewMode_ = cvExpression;
-    int calcMode_ = 2;
+    TCalcMode calcMode_ = TCalcMode::Automatic;
     bool locked_ = false;
     QString pin_;
     bool success_ = false;

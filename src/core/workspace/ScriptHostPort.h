@@ -5,8 +5,7 @@
 // open boards that the analysis of expressions asks. The program's board
 // manager answers them; tests answer them with a host of their own.
 
-#include "boards/highlighter/TokenKind.h"
-#include "core/script/BrdManager.h"
+#include "boards/highlighter/ScriptToken.h"
 #include "core/script/ScriptObject.h"
 #include "core/values/ValueKind.h"
 #include "platform/Dispatch.h"

@@ -115,7 +115,7 @@ TEST_F(MainCommandsTest, AChangedProjectIsKeptWhenEndedFromOutsideAndOfferedBack
 }
 
 TEST_F(MainCommandsTest, CalculateAnalyzesFirstAndStopsForNewVariables) {
-    spot().SetCalcModeAll(0);
+    spot().SetCalcModeAll(TCalcMode::Manual);
     spot().SetCalcField(-1, QStringLiteral("a*2+1"));
     // Automatic mode: the unknown name becomes a variable and nothing is evaluated yet.
     EXPECT_FALSE(commands.Calculate());
@@ -127,8 +127,8 @@ TEST_F(MainCommandsTest, CalculateAnalyzesFirstAndStopsForNewVariables) {
 }
 
 TEST_F(MainCommandsTest, ManualModeCalculatesWithoutAnalyzing) {
-    state.SetCalcMode(TMainState::cmManual);
-    spot().SetCalcModeAll(0);
+    state.SetCalcMode(TCalcMode::Manual);
+    spot().SetCalcModeAll(TCalcMode::Manual);
     spot().SetCalcField(-1, QStringLiteral("b+1"));
     EXPECT_FALSE(commands.Calculate());
     EXPECT_EQ(spot().Vars.IndexOfVar(QStringLiteral("b")), -1);
@@ -141,7 +141,7 @@ TEST_F(MainCommandsTest, AnalyzeIsRefusedInProgramView) {
 }
 
 TEST_F(MainCommandsTest, UndoGoesBackToTheLastDifferentState) {
-    spot().SetCalcModeAll(0);
+    spot().SetCalcModeAll(TCalcMode::Manual);
     spot().SetCalcField(-1, QStringLiteral("1+1"));
     ASSERT_TRUE(commands.Calculate());
     spot().SetCalcField(-1, QStringLiteral("2+2"));

@@ -14,16 +14,16 @@ struct MainStateFixture : ::testing::Test {
 } // namespace
 
 TEST_F(MainStateFixture, CtrlSuspendsCalculationUntilReleased) {
-    ASSERT_EQ(state.calcMode(), TMainState::cmAutomatic);
+    ASSERT_EQ(state.calcMode(), TCalcMode::Automatic);
     state.CtrlPressed();
-    EXPECT_EQ(state.calcMode(), TMainState::cmManual);
+    EXPECT_EQ(state.calcMode(), TCalcMode::Manual);
     EXPECT_TRUE(state.suspended());
     state.CtrlPressed(); // auto-repeat keeps the remembered mode
     EXPECT_TRUE(state.ModifiersReleased());
-    EXPECT_EQ(state.calcMode(), TMainState::cmAutomatic);
+    EXPECT_EQ(state.calcMode(), TCalcMode::Automatic);
     EXPECT_FALSE(state.ModifiersReleased());
 
-    state.SetCalcMode(TMainState::cmManual);
+    state.SetCalcMode(TCalcMode::Manual);
     state.CtrlPressed();
     EXPECT_FALSE(state.suspended());
 }
@@ -31,18 +31,18 @@ TEST_F(MainStateFixture, CtrlSuspendsCalculationUntilReleased) {
 TEST_F(MainStateFixture, ProgramViewLeavesAutomaticOnlyWhenTheOptionAsks) {
     options.manualProgram = false;
     EXPECT_FALSE(state.SetView(TMainState::vProgram));
-    EXPECT_EQ(state.calcMode(), TMainState::cmAutomatic);
+    EXPECT_EQ(state.calcMode(), TCalcMode::Automatic);
     state.SetView(TMainState::vExpression);
     options.manualProgram = true;
     EXPECT_TRUE(state.SetView(TMainState::vProgram));
-    EXPECT_EQ(state.calcMode(), TMainState::cmSemiauto);
+    EXPECT_EQ(state.calcMode(), TCalcMode::Semiauto);
     EXPECT_EQ(state.CalcModePanel(), QStringLiteral("semi"));
 }
 
 TEST_F(MainStateFixture, SwitchingIntoAutomaticAsksForACalculation) {
-    EXPECT_FALSE(state.SetCalcMode(TMainState::cmAutomatic));
-    EXPECT_FALSE(state.SetCalcMode(TMainState::cmManual));
-    EXPECT_TRUE(state.SetCalcMode(TMainState::cmAutomatic));
+    EXPECT_FALSE(state.SetCalcMode(TCalcMode::Automatic));
+    EXPECT_FALSE(state.SetCalcMode(TCalcMode::Manual));
+    EXPECT_TRUE(state.SetCalcMode(TCalcMode::Automatic));
 }
 
 TEST_F(MainStateFixture, PanelsAndNames) {
@@ -51,7 +51,7 @@ TEST_F(MainStateFixture, PanelsAndNames) {
     EXPECT_EQ(state.AnglePanel(), QStringLiteral("deg"));
     EXPECT_EQ(state.ExprModePanel(), QStringLiteral("equats"));
     EXPECT_EQ(state.equations(), 6);
-    EXPECT_EQ(TMainState::CalcModeOfName(QStringLiteral("semiauto")), TMainState::cmSemiauto);
+    EXPECT_EQ(TMainState::CalcModeOfName(QStringLiteral("semiauto")), TCalcMode::Semiauto);
     EXPECT_EQ(TMainState::ViewOfName(QStringLiteral("bogus")), TMainState::vExpression);
     EXPECT_EQ(TMainState::ExprModeName(TMainState::emParametric), QStringLiteral("Parametric"));
 }

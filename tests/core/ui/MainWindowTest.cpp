@@ -161,7 +161,7 @@ private Q_SLOTS:
         QVERIFY(window->command(QStringLiteral("Modes/System Equations 3"))->isChecked());
         QCOMPARE(spot().Exprs.ExprMode(), int(emEquations));
         QCOMPARE(spot().Exprs.Count(), 3);
-        QCOMPARE(spot().CalcAutoMode(), 0);
+        QCOMPARE(spot().CalcAutoMode(), TCalcMode::Manual);
 
         QVERIFY(session->manager().Functions().Degrees());
 
@@ -227,7 +227,7 @@ private Q_SLOTS:
         QCOMPARE(window->state().view(), TMainState::vProgram);
         QCOMPARE(window->statusPanel(3), QStringLiteral("semi"));
         QCOMPARE(spot().CalcViewMode(), int(cvProgram));
-        QCOMPARE(spot().CalcAutoMode(), 1);
+        QCOMPARE(spot().CalcAutoMode(), TCalcMode::Semiauto);
         trigger("Run/Analyze");
         QCOMPARE(ui.texts(QStringLiteral("message")),
                  QStringList{QStringLiteral("Cannot use Analize in program mode")});

@@ -59,9 +59,9 @@ QString TExpr::GetInScript() {
     return script;
 }
 
-void TExpr::SetCalcMode(int mode) {
+void TExpr::SetCalcMode(TCalcMode mode) {
     calcMode_ = mode;
-    cbResult.SetReadOnly(mode == 2);
+    cbResult.SetReadOnly(mode == TCalcMode::Automatic);
 }
 
 void TExpr::Fail() {
@@ -84,7 +84,7 @@ void TExpr::CalcExpr(bool show) {
     Variant v;
     {
         lastError_.clear();
-        ErrorRedirectScope scope(*host, calcMode_ == 2 || env_.errorsToItems, [this](const QString& d) {
+        ErrorRedirectScope scope(*host, calcMode_ == TCalcMode::Automatic || env_.errorsToItems, [this](const QString& d) {
             lastError_ = d;
             cbExpr.hint = HintPart(0, cbExpr.hint) + QStringLiteral("| Error: ") + d;
             cbResult.hint = HintPart(0, cbResult.hint) + QStringLiteral("| Error: ") + d;
@@ -127,7 +127,7 @@ void TExpr::CalcExpr(bool show) {
         break;
     }
     default:
-        if (!(calcMode_ == 2 && host->IsDataBoard(cbResult.PlainText().trimmed())))
+        if (!(calcMode_ == TCalcMode::Automatic && host->IsDataBoard(cbResult.PlainText().trimmed())))
             cbResult.SetText(QStringLiteral("?"));
         return;
     }
@@ -294,7 +294,7 @@ void TExprs::SetProgramView(bool on) {
     SetExprMode(mode_);
 }
 
-void TExprs::SetCalcMode(int mode) {
+void TExprs::SetCalcMode(TCalcMode mode) {
     const bool changedMode = mode != calcMode_;
     calcMode_ = mode;
     for (const auto& e : exprs_)

@@ -3,6 +3,7 @@
 // result field and result, and the set of lines with the program editor
 // (TExprs), its modes, the program and the summary of a calculation.
 
+#include "core/values/CalcMode.h"
 #include "core/values/ValueKind.h"
 #include "core/workspace/CalcItem.h"
 #include "core/workspace/WorkspaceEnv.h"
@@ -40,8 +41,8 @@ public:
     void CalcExpr(bool show);
     // The calculation failed before this line was reached: "?" and no result.
     void Fail();
-    void SetCalcMode(int mode);
-    int CalcMode() const { return calcMode_; }
+    void SetCalcMode(TCalcMode mode);
+    TCalcMode CalcMode() const { return calcMode_; }
     bool Valid() const { return valid_; }
     TValueKind Kind() const { return kind_; }
     const Variant& Result() const { return result_; }
@@ -82,7 +83,7 @@ private:
     QString lastError_;
     TValueKind kind_ = vkVoid;
     bool valid_ = false;
-    int calcMode_ = 2;
+    TCalcMode calcMode_ = TCalcMode::Automatic;
 };
 
 class TExprs : public ICalcItem {
@@ -106,8 +107,8 @@ public:
     int Equations() const { return equations_; }
     void SetProgramView(bool on);
     bool ProgramView() const { return programView_; }
-    void SetCalcMode(int mode);
-    int CalcMode() const { return calcMode_; }
+    void SetCalcMode(TCalcMode mode);
+    TCalcMode CalcMode() const { return calcMode_; }
     bool BuildProgram();
     // The program text BuildProgram runs.
     QString ProgramScript();
@@ -153,7 +154,7 @@ private:
     int mode_ = emExplicit;
     int equations_ = 2;
     bool programView_ = false;
-    int calcMode_ = 2;
+    TCalcMode calcMode_ = TCalcMode::Automatic;
 };
 
 } // namespace kx

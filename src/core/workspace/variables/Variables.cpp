@@ -234,7 +234,7 @@ void TPmt::Reparse() {
 }
 
 bool TPmt::EvaluatedInMode() const {
-    return calcMode_ == 2 || (calcMode_ == 1 && env_.opt().calcVarInSemi);
+    return calcMode_ == TCalcMode::Automatic || (calcMode_ == TCalcMode::Semiauto && env_.opt().calcVarInSemi);
 }
 
 void TPmt::redirected(const QString& description) {
@@ -507,9 +507,9 @@ bool TPmt::WheelStep(int direction) {
     return true;
 }
 
-void TPmt::SetCalcMode(int mode) {
+void TPmt::SetCalcMode(TCalcMode mode) {
     calcMode_ = mode;
-    if (mode == 0) resultVisible_ = false;
+    if (mode == TCalcMode::Manual) resultVisible_ = false;
 }
 
 QString TPmt::GetInScript() {
@@ -655,7 +655,7 @@ void TVars::ParseVars() {
         v->duplicateName = !name.isEmpty() && seen.contains(name);
         if (!name.isEmpty()) seen.insert(name);
     }
-    if (calcMode_ == 2 && env_.opt().manualArray && block && onManualArray) onManualArray();
+    if (calcMode_ == TCalcMode::Automatic && env_.opt().manualArray && block && onManualArray) onManualArray();
 }
 
 bool TVars::CalcVars(bool show) {
@@ -681,11 +681,11 @@ bool TVars::CalcVars(bool show) {
     return result;
 }
 
-void TVars::SetCalcMode(int mode) {
+void TVars::SetCalcMode(TCalcMode mode) {
     calcMode_ = mode;
     for (const auto& v : vars_)
         v->SetCalcMode(mode);
-    if ((mode == 2 || (mode == 1 && env_.opt().calcVarInSemi)) && onChange) {
+    if ((mode == TCalcMode::Automatic || (mode == TCalcMode::Semiauto && env_.opt().calcVarInSemi)) && onChange) {
         TChangeSender s;
         s.source = TChangeSource::Variable;
         s.variable = Var(0);

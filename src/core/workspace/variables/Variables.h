@@ -3,6 +3,7 @@
 // parsed state and current value, and the grid of variables (TVars) that
 // keeps one free row and assigns all of them in the script engine.
 
+#include "core/values/CalcMode.h"
 #include "core/values/Range.h"
 #include "core/values/ValueKind.h"
 #include "core/workspace/CalcItem.h"
@@ -73,7 +74,7 @@ public:
     // The result panel's state from the status and value.
     void UpdateResult();
     void ValidateName();
-    void SetCalcMode(int mode);
+    void SetCalcMode(TCalcMode mode);
     void SetParamInfo(const TParamInfo& info) { param_ = info; }
     // A project restores the description's name from the variable's name.
     void SetParamName(const QString& name) { param_.name = name.left(MaxParamName); }
@@ -116,7 +117,7 @@ public:
     const TParamInfo& ParamInfo() const { return param_; }
     bool Protected() const { return protected_; }
     bool Busy() const { return busy_; }
-    int CalcMode() const { return calcMode_; }
+    TCalcMode CalcMode() const { return calcMode_; }
     int Tag() const { return tag_; }
     void SetTag(int tag) { tag_ = tag; }
 
@@ -175,7 +176,7 @@ private:
     TParamInfo param_;
     bool protected_ = false;
     bool busy_ = false;
-    int calcMode_ = 2;
+    TCalcMode calcMode_ = TCalcMode::Automatic;
     int tag_ = 0;
     bool typeOk_ = false;
     bool resultVisible_ = false;
@@ -201,8 +202,8 @@ public:
     int IndexOf(const TPmt* var) const;
     void ParseVars();
     bool CalcVars(bool show);
-    void SetCalcMode(int mode);
-    int CalcMode() const { return calcMode_; }
+    void SetCalcMode(TCalcMode mode);
+    TCalcMode CalcMode() const { return calcMode_; }
 
     // Keeps exactly one free row; counts rows and piles (the widget places them).
     void ArrangeVars();
@@ -246,7 +247,7 @@ private:
     bool autoPiles_ = true;
     int varWidth_ = 274;
     int gridWidth_ = 0;
-    int calcMode_ = 2;
+    TCalcMode calcMode_ = TCalcMode::Automatic;
     QStringList assigned_;
     bool lastResult_ = true;
 };

@@ -156,7 +156,7 @@ private Q_SLOTS:
 
     void manualModeWaitsForEnter() {
         Calculator c;
-        c.spot().SetCalcModeAll(0);
+        c.spot().SetCalcModeAll(TCalcMode::Manual);
         QSignalSpy calculate(c.widget, &CalcSpotWidget::calculateRequested);
         QTest::keyClicks(c.exprEdit(), QStringLiteral("2*3"));
         QCOMPARE(c.resultEdit()->text(), QString());
@@ -347,7 +347,7 @@ private Q_SLOTS:
     void typingAProgramInAutomaticModeOpensNoDialog() {
         Calculator c;
         c.spot().SetViewMode(cvProgram);
-        c.spot().SetCalcModeAll(2);
+        c.spot().SetCalcModeAll(TCalcMode::Automatic);
         c.widget->Refresh();
         ProgramEditor* editor = c.widget->Editor();
         editor->setFocus();

@@ -31,14 +31,14 @@ protected:
 };
 
 TEST_F(VbsWorkspaceTest, DivisionByZeroShowsAQuestionMarkAndTheEnginesError) {
-    spot->SetCalcModeAll(0);
+    spot->SetCalcModeAll(TCalcMode::Manual);
     spot->SetCalcField(-1, QStringLiteral("1/0"));
     EXPECT_FALSE(spot->Evaluate());
     EXPECT_EQ(line(0).cbResult.Text(), QStringLiteral("?"));
     ASSERT_EQ(host.dialogs.size(), 1);
     EXPECT_EQ(host.dialogs[0], QStringLiteral("Division by zero"));
     // In automatic mode the same error goes to the hints.
-    spot->SetCalcModeAll(2);
+    spot->SetCalcModeAll(TCalcMode::Automatic);
     EXPECT_EQ(host.dialogs.size(), 1);
     EXPECT_TRUE(line(0).cbResult.hint.contains(QStringLiteral("| Error: Division by zero")));
 }
@@ -91,7 +91,7 @@ TEST_F(VbsWorkspaceTest, AssignsIntoAUserDataBoard) {
 
 TEST_F(VbsWorkspaceTest, ProgramView) {
     spot->SetViewMode(cvProgram);
-    spot->SetCalcModeAll(0);
+    spot->SetCalcModeAll(TCalcMode::Manual);
     spot->SetCalcField(0, QStringLiteral("t = 0\r\nFor i = 1 To 4\r\n  t = t + i\r\nNext"));
     spot->SetCalcField(-1, QStringLiteral("t * 2"));
     spot->SetCalcField(1, QStringLiteral("w = 3"));
@@ -112,7 +112,7 @@ TEST_F(VbsWorkspaceTest, ProgramView) {
 
 TEST_F(VbsWorkspaceTest, TypingAProgramInAutomaticModeReportsErrorsInItsHint) {
     spot->SetViewMode(cvProgram);
-    spot->SetCalcModeAll(2);
+    spot->SetCalcModeAll(TCalcMode::Automatic);
     // Each keystroke calculates; the unfinished line must not open a dialog.
     for (const QString& typed : {QStringLiteral("t = 2 *"), QStringLiteral("t = 2 * 3")})
         spot->Exprs.SetText(typed);

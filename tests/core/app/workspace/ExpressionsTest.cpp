@@ -44,7 +44,7 @@ TEST_F(ExpressionsTest, ResultsByKindAndValidity) {
 }
 
 TEST_F(ExpressionsTest, ManualModeReportsErrorsAndErrorStringsGoToTheHandler) {
-    exprs.SetCalcMode(0);
+    exprs.SetCalcMode(TCalcMode::Manual);
     TExpr& e = line(0);
     e.SetText(QStringLiteral("\"Error: Out of domain\""));
     e.CalcExpr(true);
@@ -95,7 +95,7 @@ TEST_F(ExpressionsTest, DataBoardNameInResultFieldIsKeptInAutomaticMode) {
     e.SetText(QStringLiteral("nothere"));
     e.CalcExpr(true);
     EXPECT_EQ(e.cbResult.Text(), QStringLiteral("dt1"));
-    exprs.SetCalcMode(0);
+    exprs.SetCalcMode(TCalcMode::Manual);
     e.CalcExpr(true);
     EXPECT_EQ(e.cbResult.Text(), QStringLiteral("?"));
 }

@@ -1,4 +1,4 @@
-#include "core/workspace/BrdManagerPort.h"
+#include "core/app/BrdManagerPort.h"
 
 #include "boards/highlighter/SynVBScriptSyn.h"
 #include "core/script/BrdManager.h"

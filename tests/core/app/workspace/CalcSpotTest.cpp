@@ -71,20 +71,20 @@ TEST_F(CalcSpotTest, TypingCalculatesInAutomaticMode) {
 }
 
 TEST_F(CalcSpotTest, ManualAndSemiautomaticModes) {
-    spot->SetCalcModeAll(0);
+    spot->SetCalcModeAll(TCalcMode::Manual);
     spot->SetCalcField(-1, QStringLiteral("x + 1"));
     spot->SetCalcField(1, QStringLiteral("x = 1"));
     EXPECT_TRUE(line(0).cbResult.Text().isEmpty());
     EXPECT_TRUE(spot->Evaluate());
     EXPECT_EQ(line(0).cbResult.Text(), QStringLiteral("2"));
-    spot->SetCalcModeAll(1);
+    spot->SetCalcModeAll(TCalcMode::Semiauto);
     spot->SetCalcField(1, QStringLiteral("x = 5"));
     Variant v;
     host.EvalQuiet(QStringLiteral("x"), v);
     EXPECT_EQ(v.toDouble(), 5);                              // the variables were assigned
     EXPECT_EQ(line(0).cbResult.Text(), QStringLiteral("2")); // but the expressions wait
     host.log.clear();
-    spot->SetCalcModeAll(2);
+    spot->SetCalcModeAll(TCalcMode::Automatic);
     EXPECT_EQ(line(0).cbResult.Text(), QStringLiteral("6")); // switching to automatic recalculates
     EXPECT_EQ(host.log.count(QStringLiteral("# x + 1")), 1); // once
 }
@@ -162,7 +162,7 @@ TEST_F(CalcSpotTest, ALockGuardUnlocksWhenTheRunFails) {
 }
 
 TEST_F(CalcSpotTest, BlankErrorSilencesDialogs) {
-    spot->SetCalcModeAll(0);
+    spot->SetCalcModeAll(TCalcMode::Manual);
     spot->SetCalcField(-1, QStringLiteral("nothere"));
     EXPECT_FALSE(spot->BlankError(1) == false);
     EXPECT_FALSE(spot->Evaluate());
@@ -176,7 +176,7 @@ TEST_F(CalcSpotTest, BlankErrorSilencesDialogs) {
 TEST_F(CalcSpotTest, AnalyzeCreatesVariablesWithTheirDescriptions) {
     addBoardFunction();
     options.fillDefaults = true;
-    spot->SetCalcModeAll(0);
+    spot->SetCalcModeAll(TCalcMode::Manual);
     spot->SetCalcField(-1, QStringLiteral("Brd.f(x,y) + sin(z) + foo(1)"));
     EXPECT_FALSE(spot->Analyze(true, true));
     EXPECT_EQ(spot->Vars.IndexOfVar(QStringLiteral("x")), 0);
@@ -285,7 +285,7 @@ TEST_F(CalcSpotTest, ActiveItemIndexAndSendString) {
     EXPECT_EQ(spot->GetActive(), -1);
     spot->ActivateItem(0);
     EXPECT_EQ(spot->GetActive(), -1);
-    spot->SetCalcModeAll(0);
+    spot->SetCalcModeAll(TCalcMode::Manual);
     spot->FrameExit(); // the focus goes to a function button: the field is marked
     EXPECT_TRUE(line(0).GetMarked());
     spot->SendString(QStringLiteral("sin("));
@@ -302,7 +302,7 @@ TEST_F(CalcSpotTest, ActiveItemIndexAndSendString) {
 }
 
 TEST_F(CalcSpotTest, TheMarkMovesWithTheActiveItemWhileTheFocusIsOutside) {
-    spot->SetCalcModeAll(0);
+    spot->SetCalcModeAll(TCalcMode::Manual);
     spot->SetCalcField(1, QStringLiteral("a = 2"));
     spot->ActivateItem(-1);
     spot->FrameExit();
@@ -344,7 +344,7 @@ TEST_F(CalcSpotTest, ABlockInAutomaticModeSwitchesToManualWithManualArray) {
     spot->SetCalcField(1, QStringLiteral("v = [1,2]"));
     EXPECT_EQ(var(0).Status(), vsBlock);
     spot->Parse();
-    EXPECT_EQ(spot->CalcAutoMode(), 0);
+    EXPECT_EQ(spot->CalcAutoMode(), TCalcMode::Manual);
 }
 
 TEST_F(CalcSpotTest, ProjectNameAndVersion) {
@@ -457,7 +457,7 @@ TEST_F(CalcSpotTest, StackItPushesEveryField) {
 
 TEST_F(CalcSpotTest, DefaultValueAndUnitsFromTheDescription) {
     addBoardFunction();
-    spot->SetCalcModeAll(0);
+    spot->SetCalcModeAll(TCalcMode::Manual);
     spot->SetCalcField(1, QStringLiteral("x = 1"));
     spot->SetCalcField(-1, QStringLiteral("Brd.f(x,2)"));
     ASSERT_TRUE(spot->Analyze(false, true));
@@ -472,7 +472,7 @@ TEST_F(CalcSpotTest, DefaultValueAndUnitsFromTheDescription) {
 TEST_F(CalcSpotTest, InitFromAScriptDoesNotRegisterTwice) {
     ASSERT_TRUE(host.engine().execute(QStringLiteral("Calc_.Init();")));
     EXPECT_EQ(host.registrations, 1);
-    EXPECT_EQ(spot->CalcAutoMode(), 2);
+    EXPECT_EQ(spot->CalcAutoMode(), TCalcMode::Automatic);
 }
 
 TEST_F(CalcSpotTest, ScriptObjectTexts) {

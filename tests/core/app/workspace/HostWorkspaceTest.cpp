@@ -4,7 +4,7 @@
 #include "core/script/Board.h"
 #include "core/script/BrdManager.h"
 #include "core/script/EngineFactory.h"
-#include "core/workspace/BrdManagerPort.h"
+#include "core/app/BrdManagerPort.h"
 #include "core/workspace/CalcSpot.h"
 #include "platform/Paths.h"
 
@@ -142,7 +142,7 @@ TEST_P(HostWorkspaceTest, ErrorsOfAutomaticModeGoToHintsAndManualModeShowsThem) 
     EXPECT_EQ(var(0).ResultText(), QStringLiteral("?"));
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_FALSE(var(0).LastError().isEmpty());
-    spot->SetCalcModeAll(0);
+    spot->SetCalcModeAll(TCalcMode::Manual);
     spot->SetCalcField(-1, QStringLiteral("nowhere * 2"));
     EXPECT_FALSE(spot->Evaluate());
     EXPECT_EQ(line(0).cbResult.Text(), QStringLiteral("?"));
@@ -154,7 +154,7 @@ TEST_P(HostWorkspaceTest, ErrorsOfAutomaticModeGoToHintsAndManualModeShowsThem) 
 }
 
 TEST_P(HostWorkspaceTest, ARuleNamingAnUndefinedVariableFailsInsteadOfComputingWithZero) {
-    spot->SetCalcModeAll(0);
+    spot->SetCalcModeAll(TCalcMode::Manual);
     spot->SetCalcField(1, vbs() ? QStringLiteral("b = Sqr(a) + 1") : QStringLiteral("b = Math.sqrt(a) + 1"));
     spot->SetCalcField(-1, QStringLiteral("b*2"));
     EXPECT_FALSE(spot->Evaluate());
@@ -181,7 +181,7 @@ TEST_P(HostWorkspaceTest, ACalculationRefusesToBeReenteredFromItsOwnScripts) {
                            "OpenXML(\"/no/such.kxp\")", "SetCalcField(-1, \"1\")"};
     for (const char* call : calls) {
         SCOPED_TRACE(call);
-        spot->SetCalcModeAll(0);
+        spot->SetCalcModeAll(TCalcMode::Manual);
         spot->SetCalcField(1, QStringLiteral("x = 2"));
         QString text = QStringLiteral("Calc_.") + QLatin1String(call);
         if (!vbs() && !text.endsWith(QLatin1Char(')'))) text += QStringLiteral("()");
@@ -212,7 +212,7 @@ TEST_P(HostWorkspaceTest, ACalculationRefusesToBeReenteredFromItsOwnScripts) {
 }
 
 TEST_P(HostWorkspaceTest, DivisionByZero) {
-    spot->SetCalcModeAll(0);
+    spot->SetCalcModeAll(TCalcMode::Manual);
     spot->SetCalcField(-1, QStringLiteral("1/0"));
     spot->Evaluate();
     if (vbs()) {
@@ -244,7 +244,7 @@ TEST_P(HostWorkspaceTest, ARangeSteppedAsAModuleDrivesIt) {
 }
 
 TEST_P(HostWorkspaceTest, AModulesStepsLeaveTheScriptLogAsItWas) {
-    spot->SetCalcModeAll(0);
+    spot->SetCalcModeAll(TCalcMode::Manual);
     spot->SetCalcField(1, QStringLiteral("x = 0..1;0.01"));
     spot->SetCalcField(-1, QStringLiteral("x + 1"));
     qsizetype before = manager.ScriptLog().size();
@@ -301,7 +301,7 @@ TEST_P(HostWorkspaceTest, ANameWithoutValueIsAssignedEmpty) {
 }
 
 TEST_P(HostWorkspaceTest, AnalyzeCreatesTheUnknownNames) {
-    spot->SetCalcModeAll(0);
+    spot->SetCalcModeAll(TCalcMode::Manual);
     spot->SetCalcField(-1, QStringLiteral("a*b + foo(1)"));
     EXPECT_FALSE(spot->Analyze(true, true));
     EXPECT_EQ(spot->Vars.IndexOfVar(QStringLiteral("a")), 0);
@@ -324,7 +324,7 @@ TEST_P(HostWorkspaceTest, AnalyzeGivesArgumentsTheFunctionsParameterDescriptions
     FuncBoard board(QStringLiteral("Geo"), content);
     ASSERT_TRUE(manager.OpenBoard(board) || manager.Functions().IndexOfBoard(QStringLiteral("Geo")) >= 0);
     options.fillDefaults = true;
-    spot->SetCalcModeAll(0);
+    spot->SetCalcModeAll(TCalcMode::Manual);
     spot->SetCalcField(-1, QStringLiteral("area(w,n) + area( q ,1)"));
     EXPECT_EQ(spot->GetCalcInScript(-1), QStringLiteral("Geo.area(w,n) + Geo.area( q ,1)"));
     EXPECT_FALSE(spot->Analyze(true, true));
@@ -385,7 +385,7 @@ TEST_P(HostWorkspaceTest, AScriptDrivesCalc) {
 
 TEST_P(HostWorkspaceTest, ProgramErrorsShowTheirLineInTheProgramText) {
     spot->SetViewMode(cvProgram);
-    spot->SetCalcModeAll(0);
+    spot->SetCalcModeAll(TCalcMode::Manual);
     struct Case {
         const char* vbs;
         const char* js;
@@ -463,7 +463,7 @@ TEST_P(HostWorkspaceTest, AScriptStepsAParametricWorkspaceLikeDirectCalls) {
 TEST_P(HostWorkspaceTest, UnitsFollowABlankAndNeverADataBoardsName) {
     DataBoard consts(QStringLiteral("Consts"), dir.filePath(QStringLiteral("Consts.dbd")));
     ASSERT_TRUE(manager.OpenBoard(consts));
-    spot->SetCalcModeAll(0);
+    spot->SetCalcModeAll(TCalcMode::Manual);
     spot->SetCalcField(1, QStringLiteral("x = 4 [kg*m/s^2]"));
     spot->SetCalcField(2, QStringLiteral("y = Consts [1]"));
     spot->SetCalcField(3, QStringLiteral("z = 2.5[m]"));

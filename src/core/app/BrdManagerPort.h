@@ -1,5 +1,7 @@
 #pragma once
-// The workspace's script host in the program: the process's board manager.
+// The workspace's script host in the program: its port answered by the
+// process's board manager. It lives in the application layer so that the
+// workspace library links no script host and no engine.
 
 #include "core/workspace/ScriptHostPort.h"
 

@@ -159,7 +159,7 @@ TEST_F(VariablesTest, ExpressionStaysTextUntilItsNameIsDefinedThenBecomesARule) 
 }
 
 TEST_F(VariablesTest, ManualModeShowsScriptErrorsInsteadOfRedirecting) {
-    vars.SetCalcMode(0);
+    vars.SetCalcMode(TCalcMode::Manual);
     TPmt& b = var(QStringLiteral("b"), QStringLiteral("nothere + 1"));
     EXPECT_FALSE(vars.CalcVars(true));
     EXPECT_FALSE(host.dialogs.isEmpty());
@@ -375,14 +375,14 @@ TEST_F(VariablesTest, ABusyVariableIsFreedLater) {
 TEST_F(VariablesTest, CalcModeSwitchAsksForARecalculation) {
     int calls = 0;
     vars.onChange = [&](const TChangeSender&) { ++calls; };
-    vars.SetCalcMode(0);
+    vars.SetCalcMode(TCalcMode::Manual);
     EXPECT_EQ(calls, 0);
-    vars.SetCalcMode(1); // "CalcVarInSemi" is on by default
+    vars.SetCalcMode(TCalcMode::Semiauto); // "CalcVarInSemi" is on by default
     EXPECT_EQ(calls, 1);
     options.calcVarInSemi = false;
-    vars.SetCalcMode(1);
+    vars.SetCalcMode(TCalcMode::Semiauto);
     EXPECT_EQ(calls, 1);
-    vars.SetCalcMode(2);
+    vars.SetCalcMode(TCalcMode::Automatic);
     EXPECT_EQ(calls, 2);
 }
 
