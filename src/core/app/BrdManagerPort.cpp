@@ -39,11 +39,11 @@ std::vector<TScriptToken> TBrdManagerPort::TokenizeScript(const QString& line) {
 }
 
 QString TBrdManagerPort::TranslateFunctions(const QString& text) {
-    return manager_.Functions().TranslateFunctions(text);
+    return manager_.TranslateFunctions(text);
 }
 
 QString TBrdManagerPort::TranslateBlocks(const QString& text) {
-    return manager_.Data().TranslateBlocks(text);
+    return manager_.TranslateBlocks(text);
 }
 
 void TBrdManagerPort::SetVariableNames(const QStringList& names) {

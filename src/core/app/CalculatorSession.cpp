@@ -44,10 +44,9 @@ void TCalculatorSession::SetLanguage(int code) {
 }
 
 void TCalculatorSession::SetDegrees(bool on) {
-    if (manager_.Functions().Degrees() == on) return;
-    manager_.Functions().SetDegrees(on);
-    // The boards with degree support take the flag from the script.
-    manager_.Reload();
+    if (manager_.Degrees() == on) return;
+    // The boards with degree support take the flag from the reloaded script.
+    manager_.SetDegrees(on);
 }
 
 bool TCalculatorSession::Calculate(bool analyze, UndoRecord record) {

@@ -367,15 +367,20 @@ Ref<IDispatchObject> ComponentHost::GetObject(const QString& path, const QString
 Ref<IDispatchObject> ComponentHost::LoadComponent(const QString& path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (loading_.contains(absolute)) loadError(path, QStringLiteral("it uses itself through its objects"));
-    loading_.append(absolute);
-    try {
-        Ref<IDispatchObject> object = ScriptComponent::Load(path, *this);
-        loading_.removeAll(absolute);
-        return object;
-    } catch (...) {
-        loading_.removeAll(absolute);
-        throw;
-    }
+    // The file counts as loading until Load returns or throws.
+    struct LoadingMark {
+        QStringList& list;
+        QString file;
+        LoadingMark(QStringList& l, QString f)
+            : list(l)
+            , file(std::move(f)) {
+            list.append(file);
+        }
+        ~LoadingMark() { list.removeAll(file); }
+        LoadingMark(const LoadingMark&) = delete;
+        LoadingMark& operator=(const LoadingMark&) = delete;
+    } mark(loading_, absolute);
+    return ScriptComponent::Load(path, *this);
 }
 
 Ref<IDispatchObject> ComponentHost::fromEntry(const QString& classId, const QString& progId) {

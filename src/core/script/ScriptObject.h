@@ -14,8 +14,6 @@ public:
     virtual ~IScriptObject() = default;
     // The global name.
     virtual QString ObjName() const = 0;
-    // The implementing object.
-    virtual void* ObjInstance() = 0;
     // The dispatch scripts call.
     virtual Ref<IDispatchObject> ObjDispatch() = 0;
     // The script-visible members, one a line: «Name=» for a property,

@@ -1,5 +1,4 @@
-#include "BrdManager.h"
-#include "core/text/TextHelpers.h"
+#include "ScriptText.h"
 
 namespace kx::scripttext {
 
@@ -96,10 +95,6 @@ QString Quote(const QString& text, int languageCode) {
     }
     out += QLatin1Char('"');
     return out;
-}
-
-bool IsIdentifier(const QString& name) {
-    return kx::IsIdentifier(name);
 }
 
 } // namespace kx::scripttext

@@ -111,7 +111,6 @@ public:
 
     // IScriptObject
     QString ObjName() const override { return QStringLiteral("Calc_"); }
-    void* ObjInstance() override { return this; }
     Ref<IDispatchObject> ObjDispatch() override;
     QString ObjMethods() const override;
     QString ObjDescription() const override {

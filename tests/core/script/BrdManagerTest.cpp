@@ -55,7 +55,7 @@ TEST_F(Managers, TheSameBoardInTwoGroupsIsDeclaredOnceAndSharesItsContent) {
     EXPECT_DOUBLE_EQ(v.toDouble(), 5);
 
     // Degree mode reaches every board that declares Deg_.
-    manager->Functions().SetDegrees(true);
+    manager->SetDegrees(true);
     EXPECT_TRUE(manager->GlobalScript().contains(QStringLiteral("Trig.Deg_ = true;")));
     ASSERT_TRUE(manager->EvalExpr(QStringLiteral("Trig.sind(30)"), v));
     EXPECT_NEAR(v.toDouble(), 0.5, 1e-6);
@@ -148,7 +148,7 @@ TEST_F(Managers, DataBoardsAreNamedItemsAndLoadingIsSetDuringReload) {
     EXPECT_EQ(v.toString(), QStringLiteral("SubM:A1"));
     EXPECT_FALSE(loadingDuringReload);
     ASSERT_TRUE(manager->CloseBoard(tab));
-    EXPECT_FALSE(manager->CloseBoard(tab));
+    EXPECT_FALSE(AtTheEdge([&] { return manager->CloseBoard(tab); }));
     EXPECT_EQ(messages().value(0), QStringLiteral("Tab cannot be closed."));
 }
 
@@ -193,7 +193,7 @@ TEST_F(Managers, DuplicatedAndBuiltInNamesNeedTheFullSyntax) {
         const QString in = QString::fromUtf8(c.in);
         if (!c.out) {
             try {
-                manager->Functions().TranslateFunctions(in);
+                manager->TranslateFunctions(in);
                 ADD_FAILURE() << c.in;
             } catch (const EM& e) {
                 EXPECT_EQ(e.message(),
@@ -201,20 +201,20 @@ TEST_F(Managers, DuplicatedAndBuiltInNamesNeedTheFullSyntax) {
             }
             continue;
         }
-        EXPECT_EQ(manager->Functions().TranslateFunctions(in), QString::fromUtf8(c.out)) << c.in;
+        EXPECT_EQ(manager->TranslateFunctions(in), QString::fromUtf8(c.out)) << c.in;
     }
 
     // A VBScript comment and the outer blanks go; a JScript text keeps its apostrophes.
-    EXPECT_EQ(manager->Functions().TranslateFunctions(QStringLiteral("three('a')")),
+    EXPECT_EQ(manager->TranslateFunctions(QStringLiteral("three('a')")),
               QStringLiteral("Brd3.three('a')"));
     manager->SetScriptLanguage(1);
-    EXPECT_EQ(manager->Functions().TranslateFunctions(QStringLiteral("  three(1)  ' a comment")),
+    EXPECT_EQ(manager->TranslateFunctions(QStringLiteral("  three(1)  ' a comment")),
               QStringLiteral("Brd3.three(1)"));
 
     // Closing one of the pair lifts the mark.
     manager->CloseBoard(*b2);
     EXPECT_FALSE(b1->inner->Fn(1).FullSyntax);
-    EXPECT_EQ(manager->Functions().TranslateFunctions(QStringLiteral("sin2(1)")),
+    EXPECT_EQ(manager->TranslateFunctions(QStringLiteral("sin2(1)")),
               QStringLiteral("Brd1.sin2(1)"));
 }
 
@@ -237,8 +237,8 @@ TEST_F(Managers, TranslateBlocksTurnsElementsIntoSubMCalls) {
         {"Other[1]", "Other[1]"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(manager->Data().TranslateBlocks(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
-    EXPECT_THROW(manager->Data().TranslateBlocks(QStringLiteral("Tab[\"1]")), EM);
+        EXPECT_EQ(manager->TranslateBlocks(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    EXPECT_THROW(manager->TranslateBlocks(QStringLiteral("Tab[\"1]")), EM);
 }
 
 TEST_F(Managers, TokenizeScriptMergesBoardFunctionPairsAndDropsTheComment) {
@@ -262,7 +262,7 @@ TEST_F(Managers, TokenizeScriptMergesBoardFunctionPairsAndDropsTheComment) {
 
     manager->SetHighlighter(nullptr);
     EXPECT_TRUE(manager->TokenizeScript(QStringLiteral("fn(1)")).empty());
-    EXPECT_EQ(manager->Functions().TranslateFunctions(QStringLiteral("fn(1)")), QStringLiteral("fn(1)"));
+    EXPECT_EQ(manager->TranslateFunctions(QStringLiteral("fn(1)")), QStringLiteral("fn(1)"));
 }
 
 TEST_F(Managers, WordListsFollowTheOpenBoards) {
@@ -280,9 +280,9 @@ TEST_F(Managers, WordListsFollowTheOpenBoards) {
 }
 
 TEST_F(Managers, GroupsAreIdentifiersOnceEach) {
-    EXPECT_TRUE(manager->AddGroup(QStringLiteral("Main")));
-    EXPECT_FALSE(manager->AddGroup(QStringLiteral("main")));
-    EXPECT_FALSE(manager->AddGroup(QStringLiteral("2nd")));
+    EXPECT_TRUE(AtTheEdge([&] { manager->AddGroup(QStringLiteral("Main")); }));
+    EXPECT_FALSE(AtTheEdge([&] { manager->AddGroup(QStringLiteral("main")); }));
+    EXPECT_FALSE(AtTheEdge([&] { manager->AddGroup(QStringLiteral("2nd")); }));
     EXPECT_EQ(messages(), (QStringList{QStringLiteral("Group \"main\" already exists."),
                                        QStringLiteral("Group name \"2nd\" is not valid.")}));
     EXPECT_EQ(manager->GroupCount(), 1);
@@ -306,11 +306,11 @@ TEST_F(Managers, BoardsCountFunctionsThenDataThenTools) {
     EXPECT_EQ(manager->BoardAt(0), f.get());
     EXPECT_EQ(manager->BoardAt(1), &tab);
     EXPECT_EQ(manager->BoardAt(2), nullptr);
-    EXPECT_EQ(manager->Data().NewUserBoardName(dir.path()), QStringLiteral("dt1"));
+    EXPECT_EQ(manager->NewUserBoardName(dir.path()), QStringLiteral("dt1"));
     QFile file(dir.filePath(QStringLiteral("dt1.dat")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    EXPECT_EQ(manager->Data().NewUserBoardName(dir.path()), QStringLiteral("dt2"));
+    EXPECT_EQ(manager->NewUserBoardName(dir.path()), QStringLiteral("dt2"));
 }
 
 TEST_F(Managers, AnEditedBoardThatBreaksTheScriptIsDisabledAndTheRestStillWorks) {
@@ -355,7 +355,7 @@ TEST_F(Managers, RegisterComponentRunsTheRegistrarOnlyForUnknownClasses) {
         return exitCode;
     });
     exitCode = 3;
-    EXPECT_FALSE(manager->Functions().RegisterComponent(classId, trig, true));
+    EXPECT_FALSE(manager->Registrar().RegisterComponent(classId, trig, true));
     EXPECT_EQ(calls, QStringList{QStringLiteral("/s ") + trig});
     EXPECT_EQ(messages().value(0),
               QStringLiteral("Error during \"") + trig + QStringLiteral("\" registration (code=3)"));
@@ -364,8 +364,8 @@ TEST_F(Managers, RegisterComponentRunsTheRegistrarOnlyForUnknownClasses) {
             .contains(QStringLiteral("Registering \"") + trig + QStringLiteral("\" function board...")));
     registerOnRun = true;
     exitCode = 0;
-    EXPECT_TRUE(manager->Functions().RegisterComponent(classId, trig, true));
-    EXPECT_TRUE(manager->Functions().RegisterComponent(classId, trig, true)); // known now: no run
+    EXPECT_TRUE(manager->Registrar().RegisterComponent(classId, trig, true));
+    EXPECT_TRUE(manager->Registrar().RegisterComponent(classId, trig, true)); // known now: no run
     EXPECT_EQ(calls.size(), 2);
 }
 
@@ -454,8 +454,17 @@ TEST_F(Managers, ToolBoardsGetNumberedNamesAndTheirPluginsDispatch) {
     for (const Case& c : failures) {
         ui.events.clear();
         FakeToolBoard t(QString::fromUtf8(c.cls), QString::fromUtf8(c.package));
-        EXPECT_FALSE(manager->OpenBoard(t)) << c.message;
+        EXPECT_FALSE(AtTheEdge([&] { return manager->OpenBoard(t); })) << c.message;
         ASSERT_EQ(center.lastMessage(), QString::fromUtf8(c.message));
+    }
+    // The loader's reason travels beneath the code the user sees.
+    FakeToolBoard missing(QStringLiteral("Calc"), QStringLiteral("missing.so"));
+    try {
+        manager->OpenBoard(missing);
+        ADD_FAILURE() << "a package that cannot be loaded opened";
+    } catch (const EM& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("#91"));
+        EXPECT_EQ(e.reason(), QStringLiteral("missing.so: missing"));
     }
 
     manager->CloseBoard(t1);

@@ -142,7 +142,7 @@ TEST_F(Plugins, ABoardRegisteredByKorvaxRegsvrWorksFromTheGlobalScript) {
         ASSERT_TRUE(m->OpenBoard(board)) << c.file;
         EXPECT_EQ(runs, QStringList{QStringLiteral("/s ") + board.FileName()});
         EXPECT_EQ(ComponentRegistry(m->RegistryFile()).ProgIdOf(classId), QString::fromUtf8(c.progId));
-        m->Functions().SetDegrees(true);
+        m->SetDegrees(true);
         Variant v;
         ASSERT_TRUE(m->EvalExpr(QStringLiteral("Trig.sind(90) + Trig.hyp(3, 4, 0)"), v)) << c.file;
         EXPECT_NEAR(v.toDouble(), 6, 1e-9);

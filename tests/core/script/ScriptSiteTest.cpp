@@ -296,17 +296,4 @@ TEST_F(JScriptHost, AReloadAskedForByARunningScriptWaitsUntilItReturns) {
     EXPECT_TRUE(messages().size() == 1);
 }
 
-TEST_F(JScriptHost, FreeEntryPointsUseTheInstalledManager) {
-    Variant v;
-    ASSERT_TRUE(kx::EvalExpr(QStringLiteral("6 * 7"), v));
-    EXPECT_EQ(v.toDouble(), 42);
-    EXPECT_TRUE(kx::AssignVar(QStringLiteral("w"), QStringLiteral("2")));
-    EXPECT_TRUE(kx::ExecScript(QStringLiteral("w = w * 3;")));
-    ASSERT_TRUE(kx::EvalQuiet(QStringLiteral("w"), v));
-    EXPECT_EQ(v.toDouble(), 6);
-    SetBrdManager(nullptr);
-    EXPECT_FALSE(kx::EvalExpr(QStringLiteral("1"), v));
-    EXPECT_TRUE(v.isNull());
-}
-
 } // namespace

@@ -6,12 +6,14 @@
 #include "core/script/BrdManager.h"
 #include "core/script/EngineFactory.h"
 #include "core/script/ScriptObject.h"
+#include "core/script/ScriptText.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Paths.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <type_traits>
 
 namespace kx::test {
 
@@ -88,7 +90,6 @@ public:
     }
 
     QString ObjName() const override { return name_; }
-    void* ObjInstance() override { return this; }
     Ref<IDispatchObject> ObjDispatch() override { return Ref<IDispatchObject>(this); }
     QString ObjMethods() const override { return QStringLiteral("Add(a;b;r)\nScale=\nMatrix\nHook"); }
     QString ObjDescription() const override { return QStringLiteral("Test workspace"); }
@@ -167,6 +168,23 @@ private:
     QString file_;
 };
 
+// Runs a command as a command of the window does: a failure it raises is
+// shown once and the command counts as failed.
+template <class Command>
+bool AtTheEdge(Command&& command) {
+    try {
+        if constexpr (std::is_void_v<decltype(command())>) {
+            command();
+            return true;
+        } else {
+            return bool(command());
+        }
+    } catch (const EM& e) {
+        ShowFailure(e);
+        return false;
+    }
+}
+
 // A function board's content with these function names in slots 1, 2, ...
 inline std::shared_ptr<TInnerFB> Functions(const QStringList& names, bool degrees = false) {
     auto inner = std::make_shared<TInnerFB>();
@@ -190,10 +208,8 @@ struct HostFixture : ::testing::Test {
     void SetUp() override {
         MessageCenter::install(&center);
         manager = makeManager();
-        SetBrdManager(manager.get());
     }
     void TearDown() override {
-        SetBrdManager(nullptr);
         manager.reset();
         MessageCenter::install(nullptr);
     }

@@ -115,9 +115,9 @@ TEST_F(VBScriptHost, TwoFunctionBoardsInTwoGroupsDeclareTheSharedBoardOnce) {
     EXPECT_EQ(manager->GlobalScript(),
               QStringLiteral("dim Trig\r\nSet Trig = GetObject(%1)\r\nTrig.Deg_ = false\r\n")
                   .arg(moniker(QStringLiteral("TrigV.wsc"))));
-    manager->Functions().SetDegrees(true);
+    manager->SetDegrees(true);
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
-    const QString sind = manager->Functions().TranslateFunctions(QStringLiteral("sind(30)"));
+    const QString sind = manager->TranslateFunctions(QStringLiteral("sind(30)"));
     EXPECT_EQ(sind, QStringLiteral("Trig.sind(30)"));
     EXPECT_NEAR(eval(sind).toDouble(), 0.5, 1e-6);
     // The component's ByRef parameter reaches the caller's variable.

@@ -163,7 +163,7 @@ private Q_SLOTS:
         QCOMPARE(spot().Exprs.Count(), 3);
         QCOMPARE(spot().CalcAutoMode(), TCalcMode::Manual);
 
-        QVERIFY(session->manager().Functions().Degrees());
+        QVERIFY(session->manager().Degrees());
 
         // Switching into Automatic calculates at once.
         trigger("Modes/Explicit (1)");

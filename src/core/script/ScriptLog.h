@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+
+namespace kx {
+
+// The lines of the board browser's script page: the global script as last
+// loaded, then what ran since. The oldest lines go first beyond MaxLines.
+class TScriptLog {
+public:
+    static constexpr int MaxLines = 2000;
+
+    const QStringList& Lines() const { return lines_; }
+    void Clear() { lines_.clear(); }
+    void Append(const QString& line) {
+        if (lines_.size() >= MaxLines) lines_.remove(0, lines_.size() - MaxLines + 1);
+        lines_.append(line);
+    }
+    // Starts again with these lines (their newest MaxLines).
+    void Restart(const QStringList& lines) { lines_ = lines.mid(std::max<qsizetype>(0, lines.size() - MaxLines)); }
+
+private:
+    QStringList lines_;
+};
+
+} // namespace kx
