@@ -1,0 +1,66 @@
+// The reference suite's 27 problems from both starts: digits of agreement
+// with the certified parameters, standard errors and residual sum of squares,
+// model evaluations and time per fit. A fit counts when it reaches 6 digits
+// of the parameters and of the RSS and 3 of the standard errors, and says it
+// converged.
+#include "NistProblems.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+using namespace kx::fit;
+
+namespace {
+
+const char* statusWord(FitStatus status) {
+    switch (status) {
+    case FitStatus::Converged:
+        return "converged";
+    case FitStatus::IterationLimit:
+        return "iter-limit";
+    case FitStatus::Stalled:
+        return "stalled";
+    case FitStatus::Cancelled:
+        return "cancelled";
+    case FitStatus::Failed:
+        break;
+    }
+    return "failed";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const char* only = argc > 1 && std::strncmp(argv[1], "--", 2) != 0 ? argv[1] : nullptr;
+    std::printf("%-9s %5s %7s %7s %7s %10s %6s %10s %-10s %s\n", "problem", "start", "param", "stderr", "RSS",
+                "evals", "iters", "ms", "status", "pass");
+    int passed = 0, fits = 0, falseConvergence = 0;
+    long long evaluations = 0;
+    double totalSeconds = 0;
+    for (const std::string& name : nist::problemNames()) {
+        if (only && name != only)
+            continue;
+        const nist::Problem problem = nist::loadProblem(name);
+        for (int start = 0; start < 2; ++start) {
+            const auto begin = std::chrono::steady_clock::now();
+            const nist::Agreement a = nist::fitFromStart(problem, start);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+            const bool good = a.parameterDigits >= 6 && a.rssDigits >= 6 && a.errorDigits >= 3;
+            const bool pass = good && a.result.converged();
+            ++fits;
+            passed += pass;
+            falseConvergence += a.result.converged() && !good;
+            evaluations += a.result.evaluations;
+            totalSeconds += seconds;
+            std::printf("%-9s %5d %7.1f %7.1f %7.1f %10lld %6d %10.3f %-10s %s\n", name.c_str(), start + 1,
+                        a.parameterDigits, a.errorDigits, a.rssDigits, a.result.evaluations, a.result.iterations,
+                        seconds * 1e3, statusWord(a.result.status), pass ? "yes" : "NO");
+        }
+    }
+    std::printf("fits reaching the certified answers: %d of %d; converged but wrong: %d\n", passed, fits,
+                falseConvergence);
+    std::printf("model evaluations: %lld in %.3f s (%.3g per second of fitting)\n", evaluations, totalSeconds,
+                evaluations / totalSeconds);
+    return 0;
+}

@@ -1,0 +1,350 @@
+#include "LevenbergMarquardt.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace kx::fit {
+
+namespace {
+
+// The first damping relative to the largest squared singular value.
+constexpr double InitialDamping = 1e-3;
+// Damping beyond this makes steps vanish against the parameters' rounding.
+constexpr double MaxDamping = 1e100;
+// Restarts from the reached point while they still improve chi^2.
+constexpr int MaxRestarts = 3;
+// The polishing descents aim this much tighter than the caller's tolerance,
+// so the digits the tolerance asks for are reached, not just approached.
+constexpr double PolishFactor = 1e-3;
+// A Gauss-Newton polishing step must be at most this part of the one before.
+constexpr double ContractionLimit = 0.5;
+// Singular values below this fraction of the largest carry no information.
+constexpr double NegligibleSingularValue = 1e2 * DBL_EPSILON;
+// Geodesic acceleration: difference step along the velocity, and the largest
+// ratio |acceleration| / |velocity| that still trusts the correction.
+constexpr double AccelerationStep = 0.1;
+constexpr double MaxAccelerationRatio = 0.75;
+
+double scaledNorm(const std::vector<double>& v, const std::vector<double>& scale) {
+    double sum = 0;
+    for (size_t j = 0; j < v.size(); ++j)
+        sum += (v[j] * scale[j]) * (v[j] * scale[j]);
+    return std::sqrt(sum);
+}
+
+double sumOfSquares(const std::vector<double>& e) {
+    double sum = 0;
+    for (double x : e)
+        sum += x * x;
+    return sum;
+}
+
+// The largest change of a parameter relative to its new size.
+double largestRelativeChange(const std::vector<double>& from, const std::vector<double>& to) {
+    double largest = 0;
+    for (size_t j = 0; j < from.size(); ++j) {
+        const double change = std::abs(to[j] - from[j]);
+        if (change > 0)
+            largest = std::max(largest, change / std::abs(to[j]));
+    }
+    return largest;
+}
+
+std::vector<double> plus(std::vector<double> a, const std::vector<double>& b) {
+    for (size_t j = 0; j < a.size(); ++j)
+        a[j] += b[j];
+    return a;
+}
+
+} // namespace
+
+LevenbergMarquardt::LevenbergMarquardt(ResidualEvaluator& evaluator, LmSettings settings)
+    : evaluator_(evaluator)
+    , settings_(settings) {}
+
+LmOutcome LevenbergMarquardt::minimise(const std::vector<double>& start) {
+    p_ = start;
+    e_ = evaluator_.residuals(p_);
+    chiSquare_ = sumOfSquares(e_);
+    DescentEnd end = descend(false, settings_.tolerance);
+    // Polish from the point reached: central differences, fresh damping and
+    // scaling, and a tighter test, until a restart no longer moves the point.
+    const double polishTolerance = settings_.tolerance * PolishFactor;
+    bool convergedBefore = end == DescentEnd::Converged;
+    for (int restart = 0; restart < MaxRestarts && end != DescentEnd::IterationLimit; ++restart) {
+        const std::vector<double> before = p_;
+        end = descend(true, polishTolerance);
+        const bool moved = largestRelativeChange(before, p_) > polishTolerance;
+        if (end == DescentEnd::Stalled && !moved && convergedBefore)
+            end = DescentEnd::Converged;
+        if (!moved)
+            break;
+        convergedBefore = end == DescentEnd::Converged;
+    }
+    if (end != DescentEnd::IterationLimit && central_)
+        polishByGaussNewton(polishTolerance);
+    LmOutcome outcome;
+    outcome.p = p_;
+    outcome.residuals = e_;
+    outcome.chiSquare = chiSquare_;
+    outcome.iterations = iterations_;
+    outcome.rejectedFault = rejectedFault_;
+    outcome.stop = end == DescentEnd::Converged        ? LmStop::Converged
+                   : end == DescentEnd::IterationLimit ? LmStop::IterationLimit
+                                                       : LmStop::Stalled;
+    if (central_ && svd_ && svd_->finite())
+        outcome.centralJacobian = jacobian_;
+    return outcome;
+}
+
+LevenbergMarquardt::DescentEnd LevenbergMarquardt::descend(bool central, double tolerance) {
+    central_ = central;
+    tolerance_ = tolerance;
+    scale_.clear();
+    FitCoefficients(central_);
+    if (!svd_->finite())
+        return DescentEnd::Stalled;
+    const double largest = svd_->largestSingularValue();
+    mu_ = InitialDamping * (largest > 0 ? largest * largest : 1.0);
+    nu_ = 2;
+    double lastRelativeStep = HUGE_VAL;
+    while (true) {
+        if (iterations_ >= settings_.maxIterations)
+            return DescentEnd::IterationLimit;
+        const std::vector<double> before = p_;
+        switch (FitStep()) {
+        case StepResult::Converged:
+            return DescentEnd::Converged;
+        case StepResult::Accepted:
+            lastRelativeStep = largestRelativeChange(before, p_);
+            if (!svd_->finite())
+                return DescentEnd::Stalled;
+            break;
+        case StepResult::Rejected:
+            break;
+        case StepResult::NoProgress:
+            // Rounding stops the descent; it has converged when the last
+            // steps were already below the tolerance or chi^2 is flat.
+            return lastRelativeStep <= settings_.tolerance || gradientCosine() <= settings_.tolerance
+                       ? DescentEnd::Converged
+                       : DescentEnd::Stalled;
+        }
+    }
+}
+
+void LevenbergMarquardt::polishByGaussNewton(double tolerance) {
+    double previousStep = HUGE_VAL;
+    while (iterations_ < settings_.maxIterations) {
+        const std::vector<double> step = gaussNewtonStep();
+        const std::vector<double> trial = plus(p_, step);
+        if (largestRelativeChange(p_, trial) <= tolerance)
+            return;
+        // Gauss-Newton contracts near a minimum; a step that does not shrink
+        // means the last digits are noise.
+        const double stepNorm = scaledNorm(step, scale_);
+        if (stepNorm >= ContractionLimit * previousStep)
+            return;
+        previousStep = stepNorm;
+        ++iterations_;
+        const std::optional<std::vector<double>> trialResiduals = tryResiduals(trial);
+        if (!trialResiduals)
+            return;
+        const double trialChiSquare = sumOfSquares(*trialResiduals);
+        if (!(trialChiSquare <= chiSquare_ + chiSquareNoise()))
+            return;
+        p_ = trial;
+        e_ = *trialResiduals;
+        chiSquare_ = trialChiSquare;
+        FitCoefficients(true);
+        if (!svd_->finite())
+            return;
+    }
+}
+
+double LevenbergMarquardt::chiSquareNoise() const {
+    // Each weighted residual carries the rounding of the model value and of
+    // y; chi^2 moves by twice their sum against the residuals.
+    const std::vector<double>& y = evaluator_.y();
+    const std::vector<double>& w = evaluator_.rootWeight();
+    double noise = 0;
+    for (size_t i = 0; i < e_.size(); ++i) {
+        const double model = std::abs(y[i]) + std::abs(e_[i] / w[i]);
+        noise += 2 * std::abs(e_[i]) * 4 * DBL_EPSILON * model * w[i];
+    }
+    return noise;
+}
+
+void LevenbergMarquardt::FitCoefficients(bool central) {
+    const int n = evaluator_.pointCount();
+    const int m = evaluator_.variedCount();
+    jacobian_ = evaluator_.jacobian(p_, e_, central);
+    if (scale_.empty())
+        scale_.assign(size_t(m), 0.0);
+    std::vector<double> scaled = jacobian_;
+    for (int k = 0; k < m; ++k) {
+        double* column = &scaled[size_t(k) * n];
+        double norm = 0;
+        for (int i = 0; i < n; ++i)
+            norm = std::hypot(norm, column[i]);
+        // Moré's scaling: the largest column norm met keeps the damping
+        // invariant under a change of the parameters' units.
+        scale_[size_t(k)] = std::max(scale_[size_t(k)], norm);
+        const double d = scale_[size_t(k)] > 0 ? scale_[size_t(k)] : 1.0;
+        for (int i = 0; i < n; ++i)
+            column[i] /= d;
+    }
+    for (double& d : scale_)
+        if (d == 0)
+            d = 1;
+    svd_.emplace(std::move(scaled), n, m);
+    c_ = svd_->projectOnU(e_);
+}
+
+std::vector<double> LevenbergMarquardt::dampedSolve(const std::vector<double>& c) const {
+    const int m = svd_->cols();
+    const std::vector<double>& s = svd_->singularValues();
+    std::vector<double> w(size_t(m), 0.0);
+    for (int k = 0; k < m; ++k) {
+        const double sk = s[size_t(k)];
+        w[size_t(k)] = sk > 0 ? -c[size_t(k)] * sk / (sk * sk + mu_) : 0.0;
+    }
+    std::vector<double> step(size_t(m), 0.0);
+    for (int j = 0; j < m; ++j) {
+        double sum = 0;
+        for (int k = 0; k < m; ++k)
+            sum += svd_->v(j, k) * w[size_t(k)];
+        step[size_t(j)] = sum / scale_[size_t(j)];
+    }
+    return step;
+}
+
+std::vector<double> LevenbergMarquardt::gaussNewtonStep() const {
+    const int m = svd_->cols();
+    const std::vector<double>& s = svd_->singularValues();
+    const double negligible = NegligibleSingularValue * svd_->largestSingularValue();
+    std::vector<double> step(size_t(m), 0.0);
+    for (int k = 0; k < m; ++k) {
+        if (s[size_t(k)] <= negligible)
+            continue;
+        const double w = -c_[size_t(k)] / s[size_t(k)];
+        for (int j = 0; j < m; ++j)
+            step[size_t(j)] += svd_->v(j, k) * w;
+    }
+    for (int j = 0; j < m; ++j)
+        step[size_t(j)] /= scale_[size_t(j)];
+    return step;
+}
+
+double LevenbergMarquardt::predictedReduction() const {
+    const std::vector<double>& s = svd_->singularValues();
+    double sum = 0;
+    for (size_t k = 0; k < s.size(); ++k) {
+        const double kept = mu_ / (s[k] * s[k] + mu_);
+        sum += c_[k] * c_[k] * (1 - kept * kept);
+    }
+    return sum;
+}
+
+double LevenbergMarquardt::gradientCosine() const {
+    const int m = svd_->cols();
+    const std::vector<double>& s = svd_->singularValues();
+    const double residualNorm = std::sqrt(chiSquare_);
+    if (residualNorm == 0)
+        return 0;
+    double worst = 0;
+    for (int j = 0; j < m; ++j) {
+        double gradient = 0;
+        double columnNorm = 0;
+        for (int k = 0; k < m; ++k) {
+            gradient += svd_->v(j, k) * s[size_t(k)] * c_[size_t(k)];
+            columnNorm = std::hypot(columnNorm, svd_->v(j, k) * s[size_t(k)]);
+        }
+        if (columnNorm > 0)
+            worst = std::max(worst, std::abs(gradient) / (columnNorm * residualNorm));
+    }
+    return worst;
+}
+
+std::optional<std::vector<double>> LevenbergMarquardt::tryResiduals(const std::vector<double>& p) {
+    try {
+        return evaluator_.residuals(p);
+    } catch (const ModelFailed& failed) {
+        if (!rejectedFault_)
+            rejectedFault_ = failed.fault;
+        return std::nullopt;
+    }
+}
+
+LevenbergMarquardt::StepResult LevenbergMarquardt::FitStep() {
+    ++iterations_;
+    const int n = evaluator_.pointCount();
+    const int m = evaluator_.variedCount();
+    const std::vector<double> velocity = dampedSolve(c_);
+    std::vector<double> trial(size_t(m), 0.0);
+    for (int j = 0; j < m; ++j)
+        trial[size_t(j)] = p_[size_t(j)] + velocity[size_t(j)];
+
+    auto reject = [&] {
+        mu_ *= nu_;
+        nu_ *= 2;
+        const double stepNorm = scaledNorm(velocity, scale_);
+        if (mu_ > MaxDamping || stepNorm <= 2 * DBL_EPSILON * scaledNorm(p_, scale_))
+            return StepResult::NoProgress;
+        return StepResult::Rejected;
+    };
+
+    if (settings_.geodesicAcceleration) {
+        // The residuals' second derivative along the velocity, by a finite
+        // difference against the Jacobian's prediction.
+        std::vector<double> probe(size_t(m), 0.0);
+        for (int j = 0; j < m; ++j)
+            probe[size_t(j)] = p_[size_t(j)] + AccelerationStep * velocity[size_t(j)];
+        const std::optional<std::vector<double>> ahead = tryResiduals(probe);
+        if (!ahead)
+            return reject();
+        std::vector<double> curvature(size_t(n), 0.0);
+        for (int i = 0; i < n; ++i) {
+            double predicted = 0;
+            for (int k = 0; k < m; ++k)
+                predicted += jacobian_[size_t(k) * n + i] * velocity[size_t(k)];
+            curvature[size_t(i)] = 2 / AccelerationStep *
+                                   (((*ahead)[size_t(i)] - e_[size_t(i)]) / AccelerationStep - predicted);
+        }
+        const std::vector<double> acceleration = dampedSolve(svd_->projectOnU(curvature));
+        if (2 * scaledNorm(acceleration, scale_) > MaxAccelerationRatio * scaledNorm(velocity, scale_))
+            return reject();
+        for (int j = 0; j < m; ++j)
+            trial[size_t(j)] += 0.5 * acceleration[size_t(j)];
+    }
+
+    const std::optional<std::vector<double>> trialResiduals = tryResiduals(trial);
+    if (!trialResiduals)
+        return reject();
+    const double trialChiSquare = sumOfSquares(*trialResiduals);
+    if (!(trialChiSquare < chiSquare_))
+        return reject();
+
+    const double predicted = predictedReduction();
+    const double rho = predicted > 0 ? (chiSquare_ - trialChiSquare) / predicted : 1.0;
+    mu_ *= std::max(1.0 / 3, 1 - std::pow(2 * std::min(rho, 1.0) - 1, 3));
+    nu_ = 2;
+
+    const bool chiSquareSettled = chiSquare_ - trialChiSquare <= tolerance_ * trialChiSquare;
+    p_ = trial;
+    e_ = *trialResiduals;
+    chiSquare_ = trialChiSquare;
+    if (chiSquare_ == 0)
+        return StepResult::Converged;
+    FitCoefficients(central_);
+    // Converged when chi^2 has settled and the undamped (Gauss-Newton) step
+    // from here, the distance to the minimum of the linearised problem, is
+    // below the tolerance for every parameter: a small damped step alone may
+    // only mean that the damping is still large.
+    if (chiSquareSettled && svd_->finite() &&
+        largestRelativeChange(p_, plus(p_, gaussNewtonStep())) <= tolerance_)
+        return StepResult::Converged;
+    return StepResult::Accepted;
+}
+
+} // namespace kx::fit

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "ResidualEvaluator.h"
+#include "ThinSvd.h"
+
+#include <optional>
+#include <vector>
+
+namespace kx::fit {
+
+enum class LmStop {
+    Converged,      // the relative changes of chi^2 and of the parameters fell below the tolerance
+    IterationLimit, // the trial steps ran out first
+    Stalled,        // no step reduces chi^2 any more, yet the tolerance was not met
+};
+
+struct LmSettings {
+    double tolerance = 1e-6;
+    int maxIterations = 100; // trial steps, accepted or not
+    // Second-order correction along the step (one more residual evaluation per
+    // trial); it keeps long curved valleys from stalling the descent.
+    bool geodesicAcceleration = true;
+};
+
+struct LmOutcome {
+    std::vector<double> p;
+    std::vector<double> residuals; // weighted, at p
+    double chiSquare = 0;
+    LmStop stop = LmStop::Converged;
+    int iterations = 0;
+    // The first trial point where the model failed; such steps were rejected.
+    std::optional<ModelFault> rejectedFault;
+    // The last Jacobian by central differences at p, when the fit ended on one.
+    std::optional<std::vector<double>> centralJacobian;
+};
+
+// Minimises the sum of squared weighted residuals over the varied parameters
+// by Levenberg-Marquardt steps on the column-scaled Jacobian: each step is
+// solved from the singular value decomposition of J D^-1 (never from the
+// normal equations, which square its condition), damped by mu * D^T D, with
+// mu adapted from the ratio of actual to predicted reduction. After a first
+// convergence on forward differences the descent goes on from the point
+// reached with central differences and a fresh damping, which removes the
+// differencing bias from the last digits.
+class LevenbergMarquardt {
+public:
+    LevenbergMarquardt(ResidualEvaluator& evaluator, LmSettings settings);
+
+    // Throws ModelFailed when the model fails at the start, FitCancelled.
+    LmOutcome minimise(const std::vector<double>& start);
+
+private:
+    enum class StepResult { Accepted, Converged, Rejected, NoProgress };
+    enum class DescentEnd { Converged, IterationLimit, Stalled };
+
+    DescentEnd descend(bool central, double tolerance);
+    void polishByGaussNewton(double tolerance);
+    double chiSquareNoise() const;
+    void FitCoefficients(bool central);
+    StepResult FitStep();
+    std::vector<double> dampedSolve(const std::vector<double>& c) const;
+    std::vector<double> gaussNewtonStep() const;
+    double predictedReduction() const;
+    double gradientCosine() const;
+    std::optional<std::vector<double>> tryResiduals(const std::vector<double>& p);
+
+    ResidualEvaluator& evaluator_;
+    LmSettings settings_;
+    int iterations_ = 0;
+    std::optional<ModelFault> rejectedFault_;
+
+    // The current point and its linearisation.
+    std::vector<double> p_;
+    std::vector<double> e_;
+    double chiSquare_ = 0;
+    std::vector<double> jacobian_;
+    std::vector<double> scale_; // D: the largest column norms of J met so far
+    std::optional<ThinSvd> svd_;
+    std::vector<double> c_; // U^T e
+    double mu_ = 0;
+    double nu_ = 2;
+    bool central_ = false; // the Jacobian by central differences
+    double tolerance_ = 0; // of the descent under way
+};
+
+} // namespace kx::fit
