@@ -40,17 +40,6 @@ double sumOfSquares(const std::vector<double>& e) {
     return sum;
 }
 
-// The largest change of a parameter relative to its new size.
-double largestRelativeChange(const std::vector<double>& from, const std::vector<double>& to) {
-    double largest = 0;
-    for (size_t j = 0; j < from.size(); ++j) {
-        const double change = std::abs(to[j] - from[j]);
-        if (change > 0)
-            largest = std::max(largest, change / std::abs(to[j]));
-    }
-    return largest;
-}
-
 std::vector<double> plus(std::vector<double> a, const std::vector<double>& b) {
     for (size_t j = 0; j < a.size(); ++j)
         a[j] += b[j];
@@ -72,18 +61,23 @@ LmOutcome LevenbergMarquardt::minimise(const std::vector<double>& start) {
     // scaling, and a tighter test, until a restart no longer moves the point.
     const double polishTolerance = settings_.tolerance * PolishFactor;
     bool convergedBefore = end == DescentEnd::Converged;
+    bool finalJacobian = false;
     for (int restart = 0; restart < MaxRestarts && end != DescentEnd::IterationLimit; ++restart) {
         const std::vector<double> before = p_;
         end = descend(true, polishTolerance);
-        const bool moved = largestRelativeChange(before, p_) > polishTolerance;
+        const bool moved = relativeChange(before, p_) > polishTolerance;
         if (end == DescentEnd::Stalled && !moved && convergedBefore)
             end = DescentEnd::Converged;
         if (!moved)
             break;
         convergedBefore = end == DescentEnd::Converged;
     }
-    if (end != DescentEnd::IterationLimit && central_)
-        polishByGaussNewton(polishTolerance);
+    if (end != DescentEnd::IterationLimit && central_) {
+        FitCoefficients(Differences::FourPoint);
+        if (svd_->finite())
+            polishByGaussNewton(polishTolerance);
+        finalJacobian = true;
+    }
     LmOutcome outcome;
     outcome.p = p_;
     outcome.residuals = e_;
@@ -93,8 +87,8 @@ LmOutcome LevenbergMarquardt::minimise(const std::vector<double>& start) {
     outcome.stop = end == DescentEnd::Converged        ? LmStop::Converged
                    : end == DescentEnd::IterationLimit ? LmStop::IterationLimit
                                                        : LmStop::Stalled;
-    if (central_ && svd_ && svd_->finite())
-        outcome.centralJacobian = jacobian_;
+    if (finalJacobian && svd_->finite())
+        outcome.jacobian = jacobian_;
     return outcome;
 }
 
@@ -102,7 +96,7 @@ LevenbergMarquardt::DescentEnd LevenbergMarquardt::descend(bool central, double 
     central_ = central;
     tolerance_ = tolerance;
     scale_.clear();
-    FitCoefficients(central_);
+    FitCoefficients(central_ ? Differences::Central : Differences::Forward);
     if (!svd_->finite())
         return DescentEnd::Stalled;
     const double largest = svd_->largestSingularValue();
@@ -117,7 +111,7 @@ LevenbergMarquardt::DescentEnd LevenbergMarquardt::descend(bool central, double 
         case StepResult::Converged:
             return DescentEnd::Converged;
         case StepResult::Accepted:
-            lastRelativeStep = largestRelativeChange(before, p_);
+            lastRelativeStep = relativeChange(before, p_);
             if (!svd_->finite())
                 return DescentEnd::Stalled;
             break;
@@ -133,13 +127,26 @@ LevenbergMarquardt::DescentEnd LevenbergMarquardt::descend(bool central, double 
     }
 }
 
+double LevenbergMarquardt::relativeChange(const std::vector<double>& from, const std::vector<double>& to) const {
+    // Each parameter's change relative to its new size; a parameter near 0
+    // is measured against the scaled size of all of them instead, so that
+    // one converging to 0 still settles.
+    const double overall = scaledNorm(to, scale_);
+    double largest = 0;
+    for (size_t j = 0; j < from.size(); ++j) {
+        const double change = std::abs(to[j] - from[j]);
+        if (change > 0)
+            largest = std::max(largest, change / std::max(std::abs(to[j]), overall / scale_[j]));
+    }
+    return largest;
+}
+
 void LevenbergMarquardt::polishByGaussNewton(double tolerance) {
     double previousStep = HUGE_VAL;
     while (iterations_ < settings_.maxIterations) {
         const std::vector<double> step = gaussNewtonStep();
         const std::vector<double> trial = plus(p_, step);
-        if (largestRelativeChange(p_, trial) <= tolerance)
-            return;
+        const bool last = relativeChange(p_, trial) <= tolerance;
         // Gauss-Newton contracts near a minimum; a step that does not shrink
         // means the last digits are noise.
         const double stepNorm = scaledNorm(step, scale_);
@@ -156,7 +163,9 @@ void LevenbergMarquardt::polishByGaussNewton(double tolerance) {
         p_ = trial;
         e_ = *trialResiduals;
         chiSquare_ = trialChiSquare;
-        FitCoefficients(true);
+        if (last)
+            return;
+        FitCoefficients(Differences::FourPoint);
         if (!svd_->finite())
             return;
     }
@@ -175,10 +184,10 @@ double LevenbergMarquardt::chiSquareNoise() const {
     return noise;
 }
 
-void LevenbergMarquardt::FitCoefficients(bool central) {
+void LevenbergMarquardt::FitCoefficients(Differences rule) {
     const int n = evaluator_.pointCount();
     const int m = evaluator_.variedCount();
-    jacobian_ = evaluator_.jacobian(p_, e_, central);
+    jacobian_ = evaluator_.jacobian(p_, e_, rule);
     if (scale_.empty())
         scale_.assign(size_t(m), 0.0);
     std::vector<double> scaled = jacobian_;
@@ -236,6 +245,16 @@ std::vector<double> LevenbergMarquardt::gaussNewtonStep() const {
     return step;
 }
 
+double LevenbergMarquardt::gaussNewtonReduction() const {
+    const std::vector<double>& s = svd_->singularValues();
+    const double negligible = NegligibleSingularValue * svd_->largestSingularValue();
+    double sum = 0;
+    for (size_t k = 0; k < s.size(); ++k)
+        if (s[k] > negligible)
+            sum += c_[k] * c_[k];
+    return sum;
+}
+
 double LevenbergMarquardt::predictedReduction() const {
     const std::vector<double>& s = svd_->singularValues();
     double sum = 0;
@@ -277,6 +296,10 @@ std::optional<std::vector<double>> LevenbergMarquardt::tryResiduals(const std::v
 }
 
 LevenbergMarquardt::StepResult LevenbergMarquardt::FitStep() {
+    // Nothing left to gain: even the undamped step of the linearised problem
+    // would lower chi^2 by no more than its rounding.
+    if (gaussNewtonReduction() <= chiSquareNoise())
+        return StepResult::Converged;
     ++iterations_;
     const int n = evaluator_.pointCount();
     const int m = evaluator_.variedCount();
@@ -330,19 +353,20 @@ LevenbergMarquardt::StepResult LevenbergMarquardt::FitStep() {
     mu_ *= std::max(1.0 / 3, 1 - std::pow(2 * std::min(rho, 1.0) - 1, 3));
     nu_ = 2;
 
-    const bool chiSquareSettled = chiSquare_ - trialChiSquare <= tolerance_ * trialChiSquare;
+    const bool chiSquareSettled = chiSquare_ - trialChiSquare <= tolerance_ * trialChiSquare ||
+                                  trialChiSquare <= chiSquareNoise();
     p_ = trial;
     e_ = *trialResiduals;
     chiSquare_ = trialChiSquare;
     if (chiSquare_ == 0)
         return StepResult::Converged;
-    FitCoefficients(central_);
+    FitCoefficients(central_ ? Differences::Central : Differences::Forward);
     // Converged when chi^2 has settled and the undamped (Gauss-Newton) step
     // from here, the distance to the minimum of the linearised problem, is
     // below the tolerance for every parameter: a small damped step alone may
     // only mean that the damping is still large.
     if (chiSquareSettled && svd_->finite() &&
-        largestRelativeChange(p_, plus(p_, gaussNewtonStep())) <= tolerance_)
+        relativeChange(p_, plus(p_, gaussNewtonStep())) <= tolerance_)
         return StepResult::Converged;
     return StepResult::Accepted;
 }

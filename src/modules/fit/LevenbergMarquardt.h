@@ -30,8 +30,8 @@ struct LmOutcome {
     int iterations = 0;
     // The first trial point where the model failed; such steps were rejected.
     std::optional<ModelFault> rejectedFault;
-    // The last Jacobian by central differences at p, when the fit ended on one.
-    std::optional<std::vector<double>> centralJacobian;
+    // The four-point Jacobian at p, when the fit ended with one.
+    std::optional<std::vector<double>> jacobian;
 };
 
 // Minimises the sum of squared weighted residuals over the varied parameters
@@ -56,11 +56,13 @@ private:
     DescentEnd descend(bool central, double tolerance);
     void polishByGaussNewton(double tolerance);
     double chiSquareNoise() const;
-    void FitCoefficients(bool central);
+    void FitCoefficients(Differences rule);
     StepResult FitStep();
     std::vector<double> dampedSolve(const std::vector<double>& c) const;
     std::vector<double> gaussNewtonStep() const;
     double predictedReduction() const;
+    double gaussNewtonReduction() const;
+    double relativeChange(const std::vector<double>& from, const std::vector<double>& to) const;
     double gradientCosine() const;
     std::optional<std::vector<double>> tryResiduals(const std::vector<double>& p);
 

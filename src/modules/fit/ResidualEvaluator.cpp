@@ -7,12 +7,11 @@ namespace kx::fit {
 
 namespace {
 
-// The difference step follows the parameter's size, so parameters of 1e-4
-// and of 1e4 are differentiated alike; a parameter at 0 steps from 1.
-double stepFor(double a, double relative) {
-    const double scale = std::abs(a) > DBL_MIN ? std::abs(a) : 1.0;
-    const double h = relative * scale;
-    // The step actually taken, after rounding a + h.
+// Widening of a difference step the model did not notice.
+constexpr double WideningFactor = 1e4;
+
+// The step actually taken from a, after rounding a + h.
+double roundedStep(double a, double h) {
     const volatile double moved = a + h;
     return moved - a;
 }
@@ -79,30 +78,61 @@ std::vector<double> ResidualEvaluator::values(const std::vector<double>& p) {
     return v;
 }
 
+bool ResidualEvaluator::lostInRounding(const double* ahead, const std::vector<double>& e) const {
+    for (size_t i = 0; i < e.size(); ++i) {
+        const double w = rootWeight_[i];
+        const double noise = 8 * DBL_EPSILON * (2 * std::abs(y_[i]) * w + std::abs(e[i]));
+        if (std::abs(ahead[i] - e[i]) > noise)
+            return false;
+    }
+    return true;
+}
+
 std::vector<double> ResidualEvaluator::jacobian(const std::vector<double>& p, const std::vector<double>& e,
-                                                bool central) {
+                                                Differences rule) {
     const int n = pointCount();
     const int m = variedCount();
     std::vector<double> jac(size_t(n) * m);
     std::vector<double> all = expand(p);
-    std::vector<double> ahead(size_t(n), 0.0);
-    std::vector<double> behind(size_t(n), 0.0);
-    const double relative = central ? std::cbrt(DBL_EPSILON) : std::sqrt(DBL_EPSILON);
+    std::vector<double> at(size_t(n) * 4, 0.0); // residuals at a + h, a - h, a + 2h, a - 2h
+    const double relative = rule == Differences::Forward   ? std::sqrt(DBL_EPSILON)
+                            : rule == Differences::Central ? std::cbrt(DBL_EPSILON)
+                                                           : std::pow(DBL_EPSILON, 0.2);
+    auto residualsAt = [&](size_t index, double value, int slot) {
+        all[index] = value;
+        fillResiduals(all, &at[size_t(slot) * n]);
+        return &at[size_t(slot) * n];
+    };
     for (int k = 0; k < m; ++k) {
         const size_t index = size_t(varied_[size_t(k)]);
         const double a = p[size_t(k)];
-        const double h = stepFor(a, relative);
+        // The step follows the parameter's size, so parameters of 1e-4 and
+        // of 1e4 are differentiated alike; at 0 it steps from 1. A parameter
+        // close to 0 may get a step the model does not notice: it is widened
+        // towards the size of 1 until the model does.
+        double scale = std::abs(a) > DBL_MIN ? std::abs(a) : 1.0;
+        double h = roundedStep(a, relative * scale);
+        const double* ahead = residualsAt(index, a + h, 0);
+        while (scale < 1 && lostInRounding(ahead, e)) {
+            scale = std::min(1.0, scale * WideningFactor);
+            h = roundedStep(a, relative * scale);
+            ahead = residualsAt(index, a + h, 0);
+        }
         double* column = &jac[size_t(k) * n];
-        all[index] = a + h;
-        fillResiduals(all, ahead.data());
-        if (central) {
-            all[index] = a - h;
-            fillResiduals(all, behind.data());
+        if (rule == Differences::Forward) {
             for (int i = 0; i < n; ++i)
-                column[i] = (ahead[size_t(i)] - behind[size_t(i)]) / (2 * h);
+                column[i] = (ahead[i] - e[size_t(i)]) / h;
         } else {
-            for (int i = 0; i < n; ++i)
-                column[i] = (ahead[size_t(i)] - e[size_t(i)]) / h;
+            const double* behind = residualsAt(index, a - h, 1);
+            if (rule == Differences::Central) {
+                for (int i = 0; i < n; ++i)
+                    column[i] = (ahead[i] - behind[i]) / (2 * h);
+            } else {
+                const double* farAhead = residualsAt(index, a + 2 * h, 2);
+                const double* farBehind = residualsAt(index, a - 2 * h, 3);
+                for (int i = 0; i < n; ++i)
+                    column[i] = (8 * (ahead[i] - behind[i]) - (farAhead[i] - farBehind[i])) / (12 * h);
+            }
         }
         all[index] = a;
     }

@@ -8,6 +8,10 @@
 
 namespace kx::fit {
 
+// How the Jacobian is differenced: each rule costs more model calls and
+// leaves a smaller error (about eps^(1/2), eps^(2/3), eps^(4/5) relative).
+enum class Differences { Forward, Central, FourPoint };
+
 // Thrown out of a fit when the caller's cancel check says so.
 struct FitCancelled {};
 
@@ -44,12 +48,14 @@ public:
     std::vector<double> values(const std::vector<double>& p);
 
     // Column-major n x p Jacobian of the weighted residuals at p, whose
-    // residuals are e. Forward differences cost n*p model calls, central ones
-    // twice that but are accurate to about eps^(2/3) instead of eps^(1/2).
-    std::vector<double> jacobian(const std::vector<double>& p, const std::vector<double>& e, bool central);
+    // residuals are e: n*p model calls forward, twice that central, four
+    // times with four points.
+    std::vector<double> jacobian(const std::vector<double>& p, const std::vector<double>& e, Differences rule);
 
 private:
     double value(const std::vector<double>& all, int i);
+    // True when residuals moved by no more than their rounding.
+    bool lostInRounding(const double* ahead, const std::vector<double>& e) const;
     void fillResiduals(const std::vector<double>& all, double* out);
 
     const FitModel& model_;

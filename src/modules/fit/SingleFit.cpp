@@ -200,13 +200,17 @@ void fillStatistics(FitResult& result, const Included& in, const std::vector<dou
 }
 
 void fillErrors(FitResult& result, ResidualEvaluator& evaluator, const LmOutcome& outcome,
-                const std::vector<int>& varied, bool anySigma) {
+                const std::vector<int>& varied, bool anySigma, bool reuseJacobian) {
     const int total = int(result.values.size());
     result.standardErrors.assign(size_t(total), 0.0);
     result.convention = anySigma ? ErrorConvention::FromDataErrors : ErrorConvention::ScaledByResidualVariance;
     const int n = evaluator.pointCount();
     const int m = evaluator.variedCount();
-    const std::vector<double> jacobian = evaluator.jacobian(outcome.p, outcome.residuals, true);
+    // The descent's last Jacobian is at (or within its tolerance of) the
+    // solution; least absolute values weighted theirs differently.
+    const std::vector<double> jacobian = outcome.jacobian && reuseJacobian
+                                             ? *outcome.jacobian
+                                             : evaluator.jacobian(outcome.p, outcome.residuals, Differences::FourPoint);
     const std::optional<std::vector<double>> reduced = reducedCovariance(jacobian, n, m);
     if (!reduced) {
         for (int k : varied)
@@ -291,7 +295,8 @@ FitResult fitData(const FitModel& model, const std::vector<FitVariable>& variabl
         result.values = evaluator.expand(outcome.p);
         result.iterations = outcome.iterations;
         fillStatistics(result, in, outcome.residuals, settings.criterion);
-        fillErrors(result, evaluator, outcome, varied, anySigma);
+        fillErrors(result, evaluator, outcome, varied, anySigma,
+                   settings.criterion == FitCriterion::ChiSquare);
         result.evaluations = evaluator.evaluations();
         fillFittedValues(result, model, points);
         if (!result.converged() && outcome.rejectedFault && !result.modelFault) {
