@@ -12,6 +12,8 @@ namespace {
 constexpr double InitialDamping = 1e-3;
 // Damping beyond this makes steps vanish against the parameters' rounding.
 constexpr double MaxDamping = 1e100;
+// The part of a column's remembered norm kept at the next Jacobian.
+constexpr double ScaleMemory = 0.5;
 // Restarts from the reached point while they still improve chi^2.
 constexpr int MaxRestarts = 3;
 // The polishing descents aim this much tighter than the caller's tolerance,
@@ -196,9 +198,11 @@ void LevenbergMarquardt::FitCoefficients(Differences rule) {
         double norm = 0;
         for (int i = 0; i < n; ++i)
             norm = std::hypot(norm, column[i]);
-        // Moré's scaling: the largest column norm met keeps the damping
-        // invariant under a change of the parameters' units.
-        scale_[size_t(k)] = std::max(scale_[size_t(k)], norm);
+        // Moré's scaling keeps the damping invariant under a change of the
+        // parameters' units. It remembers the largest column norm met; here
+        // the memory fades, so a parameter whose influence fell by orders of
+        // magnitude on the way is not held back by its old size.
+        scale_[size_t(k)] = std::max(ScaleMemory * scale_[size_t(k)], norm);
         const double d = scale_[size_t(k)] > 0 ? scale_[size_t(k)] : 1.0;
         for (int i = 0; i < n; ++i)
             column[i] /= d;
