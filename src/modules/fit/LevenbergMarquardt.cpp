@@ -12,6 +12,9 @@ namespace {
 constexpr double InitialDamping = 1e-3;
 // Damping beyond this makes steps vanish against the parameters' rounding.
 constexpr double MaxDamping = 1e100;
+// A parameter's change counts relative to its own size, but not below this
+// part of the scaled size of all parameters.
+constexpr double ZeroFloor = 1e-6;
 // The part of a column's remembered norm kept at the next Jacobian.
 constexpr double ScaleMemory = 0.5;
 // Restarts from the reached point while they still improve chi^2.
@@ -20,7 +23,7 @@ constexpr int MaxRestarts = 3;
 // so the digits the tolerance asks for are reached, not just approached.
 constexpr double PolishFactor = 1e-3;
 // A Gauss-Newton polishing step must be at most this part of the one before.
-constexpr double ContractionLimit = 0.5;
+constexpr double ContractionLimit = 0.7;
 // Singular values below this fraction of the largest carry no information.
 constexpr double NegligibleSingularValue = 1e2 * DBL_EPSILON;
 // Geodesic acceleration: difference step along the velocity, and the largest
@@ -59,26 +62,28 @@ LmOutcome LevenbergMarquardt::minimise(const std::vector<double>& start) {
     e_ = evaluator_.residuals(p_);
     chiSquare_ = sumOfSquares(e_);
     DescentEnd end = descend(false, settings_.tolerance);
-    // Polish from the point reached: central differences, fresh damping and
-    // scaling, and a tighter test, until a restart no longer moves the point.
+    // From the point reached, Gauss-Newton steps on a four-point Jacobian
+    // find the last digits. When they do not settle, the descent restarts
+    // from where they stopped, with central differences and fresh damping
+    // and scaling, and polishes again.
     const double polishTolerance = settings_.tolerance * PolishFactor;
-    bool convergedBefore = end == DescentEnd::Converged;
-    bool finalJacobian = false;
-    for (int restart = 0; restart < MaxRestarts && end != DescentEnd::IterationLimit; ++restart) {
-        const std::vector<double> before = p_;
-        end = descend(true, polishTolerance);
-        const bool moved = relativeChange(before, p_) > polishTolerance;
-        if (end == DescentEnd::Stalled && !moved && convergedBefore)
+    for (int restart = 0; end != DescentEnd::IterationLimit; ++restart) {
+        FitCoefficients(Differences::FourPoint);
+        if (!svd_->finite())
+            break;
+        if (polishByGaussNewton(polishTolerance)) {
             end = DescentEnd::Converged;
+            break;
+        }
+        if (restart == MaxRestarts)
+            break;
+        const std::vector<double> before = p_;
+        const DescentEnd again = descend(true, settings_.tolerance);
+        const bool moved = relativeChange(before, p_) > polishTolerance;
+        if (again == DescentEnd::IterationLimit || moved || end != DescentEnd::Converged)
+            end = again;
         if (!moved)
             break;
-        convergedBefore = end == DescentEnd::Converged;
-    }
-    if (end != DescentEnd::IterationLimit && central_) {
-        FitCoefficients(Differences::FourPoint);
-        if (svd_->finite())
-            polishByGaussNewton(polishTolerance);
-        finalJacobian = true;
     }
     LmOutcome outcome;
     outcome.p = p_;
@@ -89,7 +94,7 @@ LmOutcome LevenbergMarquardt::minimise(const std::vector<double>& start) {
     outcome.stop = end == DescentEnd::Converged        ? LmStop::Converged
                    : end == DescentEnd::IterationLimit ? LmStop::IterationLimit
                                                        : LmStop::Stalled;
-    if (finalJacobian && svd_->finite())
+    if (lastRule_ == Differences::FourPoint && svd_->finite())
         outcome.jacobian = jacobian_;
     return outcome;
 }
@@ -131,9 +136,9 @@ LevenbergMarquardt::DescentEnd LevenbergMarquardt::descend(bool central, double 
 
 double LevenbergMarquardt::relativeChange(const std::vector<double>& from, const std::vector<double>& to) const {
     // Each parameter's change relative to its new size; a parameter near 0
-    // is measured against the scaled size of all of them instead, so that
-    // one converging to 0 still settles.
-    const double overall = scaledNorm(to, scale_);
+    // is measured against a small part of the scaled size of all of them
+    // instead, so that one converging to 0 still settles.
+    const double overall = ZeroFloor * scaledNorm(to, scale_);
     double largest = 0;
     for (size_t j = 0; j < from.size(); ++j) {
         const double change = std::abs(to[j] - from[j]);
@@ -143,7 +148,7 @@ double LevenbergMarquardt::relativeChange(const std::vector<double>& from, const
     return largest;
 }
 
-void LevenbergMarquardt::polishByGaussNewton(double tolerance) {
+bool LevenbergMarquardt::polishByGaussNewton(double tolerance) {
     double previousStep = HUGE_VAL;
     while (iterations_ < settings_.maxIterations) {
         const std::vector<double> step = gaussNewtonStep();
@@ -153,24 +158,25 @@ void LevenbergMarquardt::polishByGaussNewton(double tolerance) {
         // means the last digits are noise.
         const double stepNorm = scaledNorm(step, scale_);
         if (stepNorm >= ContractionLimit * previousStep)
-            return;
+            return false;
         previousStep = stepNorm;
         ++iterations_;
         const std::optional<std::vector<double>> trialResiduals = tryResiduals(trial);
         if (!trialResiduals)
-            return;
+            return false;
         const double trialChiSquare = sumOfSquares(*trialResiduals);
         if (!(trialChiSquare <= chiSquare_ + chiSquareNoise()))
-            return;
+            return false;
         p_ = trial;
         e_ = *trialResiduals;
         chiSquare_ = trialChiSquare;
         if (last)
-            return;
+            return true;
         FitCoefficients(Differences::FourPoint);
         if (!svd_->finite())
-            return;
+            return false;
     }
+    return false;
 }
 
 double LevenbergMarquardt::chiSquareNoise() const {
@@ -190,6 +196,7 @@ void LevenbergMarquardt::FitCoefficients(Differences rule) {
     const int n = evaluator_.pointCount();
     const int m = evaluator_.variedCount();
     jacobian_ = evaluator_.jacobian(p_, e_, rule);
+    lastRule_ = rule;
     if (scale_.empty())
         scale_.assign(size_t(m), 0.0);
     std::vector<double> scaled = jacobian_;

@@ -54,7 +54,8 @@ private:
     enum class DescentEnd { Converged, IterationLimit, Stalled };
 
     DescentEnd descend(bool central, double tolerance);
-    void polishByGaussNewton(double tolerance);
+    // True when the steps settled below the tolerance.
+    bool polishByGaussNewton(double tolerance);
     double chiSquareNoise() const;
     void FitCoefficients(Differences rule);
     StepResult FitStep();
@@ -81,7 +82,8 @@ private:
     std::vector<double> c_; // U^T e
     double mu_ = 0;
     double nu_ = 2;
-    bool central_ = false; // the Jacobian by central differences
+    bool central_ = false; // the descent's Jacobians by central differences
+    Differences lastRule_ = Differences::Forward;
     double tolerance_ = 0; // of the descent under way
 };
 
