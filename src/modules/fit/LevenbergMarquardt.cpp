@@ -17,9 +17,9 @@ constexpr double MaxDamping = 1e100;
 constexpr double ZeroFloor = 1e-6;
 // The part of a column's remembered norm kept at the next Jacobian.
 constexpr double ScaleMemory = 0.5;
-// Restarts from the reached point while they still improve chi^2.
+// Restarts of the descent from a point where the polish did not settle.
 constexpr int MaxRestarts = 3;
-// The polishing descents aim this much tighter than the caller's tolerance,
+// The polishing steps aim this much tighter than the caller's tolerance,
 // so the digits the tolerance asks for are reached, not just approached.
 constexpr double PolishFactor = 1e-3;
 // A Gauss-Newton polishing step must be at most this part of the one before.

@@ -38,10 +38,12 @@ struct LmOutcome {
 // by Levenberg-Marquardt steps on the column-scaled Jacobian: each step is
 // solved from the singular value decomposition of J D^-1 (never from the
 // normal equations, which square its condition), damped by mu * D^T D, with
-// mu adapted from the ratio of actual to predicted reduction. After a first
-// convergence on forward differences the descent goes on from the point
-// reached with central differences and a fresh damping, which removes the
-// differencing bias from the last digits.
+// mu adapted from the ratio of actual to predicted reduction, with geodesic
+// acceleration. After a first convergence on forward differences, undamped
+// Gauss-Newton steps on a four-point Jacobian find the last digits (where
+// chi^2 is too flat to tell better from worse, the contraction of the steps
+// decides); when they do not settle, the descent restarts from there with
+// central differences and fresh damping and scaling.
 class LevenbergMarquardt {
 public:
     LevenbergMarquardt(ResidualEvaluator& evaluator, LmSettings settings);
