@@ -13,6 +13,9 @@ using namespace kx::fit;
 
 namespace {
 
+// The fitting module's default "MaxIter".
+constexpr int DefaultIterations = 100;
+
 const char* statusWord(FitStatus status) {
     switch (status) {
     case FitStatus::Converged:
@@ -53,6 +56,12 @@ int main(int argc, char** argv) {
             falseConvergence += a.result.converged() && !good;
             evaluations += a.result.evaluations;
             totalSeconds += seconds;
+            if (only)
+                for (size_t k = 0; k < problem.certified.size(); ++k)
+                    std::printf("   b%zu %.12g certified %.12g digits %.1f  error %.6g certified %.6g\n", k + 1,
+                                a.result.values[k], problem.certified[k],
+                                nist::digitsOfAgreement(a.result.values[k], problem.certified[k]),
+                                a.result.standardErrors[k], problem.certifiedError[k]);
             std::printf("%-9s %5d %7.1f %7.1f %7.1f %10lld %6d %10.3f %-10s %s\n", name.c_str(), start + 1,
                         a.parameterDigits, a.errorDigits, a.rssDigits, a.result.evaluations, a.result.iterations,
                         seconds * 1e3, statusWord(a.result.status), pass ? "yes" : "NO");
@@ -62,5 +71,22 @@ int main(int argc, char** argv) {
                 falseConvergence);
     std::printf("model evaluations: %lld in %.3f s (%.3g per second of fitting)\n", evaluations, totalSeconds,
                 evaluations / totalSeconds);
+    // The same fits under the module's default iteration limit.
+    int reached = 0, stoppedShort = 0, wrong = 0;
+    for (const std::string& name : nist::problemNames()) {
+        if (only && name != only)
+            continue;
+        const nist::Problem problem = nist::loadProblem(name);
+        for (int start = 0; start < 2; ++start) {
+            const nist::Agreement a = nist::fitFromStart(problem, start, DefaultIterations);
+            const bool good = a.parameterDigits >= 6 && a.rssDigits >= 6 && a.errorDigits >= 3;
+            reached += good && a.result.converged();
+            stoppedShort += !a.result.converged();
+            wrong += good != a.result.converged();
+        }
+    }
+    std::printf("with at most %d iterations: %d reach the certified answers, %d say they did not converge, "
+                "%d disagree with what they say\n",
+                DefaultIterations, reached, stoppedShort, wrong);
     return 0;
 }
