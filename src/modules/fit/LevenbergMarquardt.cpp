@@ -170,6 +170,7 @@ bool LevenbergMarquardt::polishByGaussNewton(double tolerance) {
         p_ = trial;
         e_ = *trialResiduals;
         chiSquare_ = trialChiSquare;
+        reportProgress();
         if (last)
             return true;
         FitCoefficients(Differences::FourPoint);
@@ -177,6 +178,11 @@ bool LevenbergMarquardt::polishByGaussNewton(double tolerance) {
             return false;
     }
     return false;
+}
+
+void LevenbergMarquardt::reportProgress() const {
+    if (settings_.progress)
+        settings_.progress(iterations_, chiSquare_);
 }
 
 double LevenbergMarquardt::chiSquareNoise() const {
@@ -369,6 +375,7 @@ LevenbergMarquardt::StepResult LevenbergMarquardt::FitStep() {
     p_ = trial;
     e_ = *trialResiduals;
     chiSquare_ = trialChiSquare;
+    reportProgress();
     if (chiSquare_ == 0)
         return StepResult::Converged;
     FitCoefficients(central_ ? Differences::Central : Differences::Forward);

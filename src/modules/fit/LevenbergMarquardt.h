@@ -3,6 +3,7 @@
 #include "ResidualEvaluator.h"
 #include "ThinSvd.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct LmSettings {
     // Second-order correction along the step (one more residual evaluation per
     // trial); it keeps long curved valleys from stalling the descent.
     bool geodesicAcceleration = true;
+    // Told the iterations so far and chi^2 after every step taken.
+    std::function<void(int iterations, double chiSquare)> progress;
 };
 
 struct LmOutcome {
@@ -59,6 +62,7 @@ private:
     // True when the steps settled below the tolerance.
     bool polishByGaussNewton(double tolerance);
     double chiSquareNoise() const;
+    void reportProgress() const;
     void FitCoefficients(Differences rule);
     StepResult FitStep();
     std::vector<double> dampedSolve(const std::vector<double>& c) const;

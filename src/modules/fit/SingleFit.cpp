@@ -48,9 +48,12 @@ std::optional<std::string> refusal(const std::vector<FitVariable>& variables, co
     if (includedCount < variedCount)
         return "Too few data points: " + std::to_string(includedCount) + " points cannot determine " +
                std::to_string(variedCount) + " variables.";
-    for (const FitPoint& p : points)
+    for (const FitPoint& p : points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return "The data point of line " + std::to_string(p.line) + " is not a pair of numbers.";
         if (p.sigma == 0 || !std::isfinite(p.sigma))
-            return "The y error at x = " + shortestFloat(p.x).toStdString() + " is not a usable number.";
+            return "The y error of line " + std::to_string(p.line) + " is not a usable number.";
+    }
     return std::nullopt;
 }
 
@@ -283,7 +286,8 @@ FitResult fitData(const FitModel& model, const std::vector<FitVariable>& variabl
         anySigma = anySigma || (p.included && p.hasSigma);
 
     ResidualEvaluator evaluator(model, in.x, in.y, in.rootWeight, all, varied, settings.cancelled);
-    const LmSettings lm{settings.tolerance, settings.maxIterations, settings.geodesicAcceleration};
+    const LmSettings lm{settings.tolerance, settings.maxIterations, settings.geodesicAcceleration,
+                        settings.progress};
     result.degreesOfFreedom = int(in.x.size()) - int(varied.size());
     try {
         LevenbergMarquardt solver(evaluator, lm);

@@ -41,6 +41,9 @@ struct FitSettings {
     int maxIterations = 100; // trial steps
     bool geodesicAcceleration = true;
     std::function<bool()> cancelled; // polled before every model evaluation
+    // Told the iterations so far and the sum of squares being minimised after
+    // every step taken (for least absolute values, the reweighted one).
+    std::function<void(int iterations, double sumOfSquares)> progress;
 };
 
 struct FitResult {

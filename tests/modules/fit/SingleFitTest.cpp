@@ -265,6 +265,24 @@ TEST(SingleFit, DependentVariablesGiveTheFitButNoStandardErrors) {
     EXPECT_NE(r.message.find("not independent"), std::string::npos) << r.message;
 }
 
+TEST(SingleFit, ProgressIsToldAfterEveryStepWithFallingSums) {
+    std::vector<std::pair<int, double>> told;
+    FitSettings settings;
+    settings.progress = [&told](int iterations, double sum) { told.emplace_back(iterations, sum); };
+    const std::vector<double> x{77.6, 114.9, 141.1, 190.8, 239.9, 289.0, 332.8};
+    const std::vector<double> y{10.07, 14.73, 17.94, 23.93, 29.61, 35.18, 40.02};
+    const FitModel model = [](std::span<const double> b, double t) { return b[0] * (1 - std::exp(-b[1] * t)); };
+    const FitResult r = fitData(model, {{"b1", 500, true}, {"b2", 0.0001, true}}, pointsOf(x, y), settings);
+    ASSERT_TRUE(r.converged()) << r.message;
+    ASSERT_GE(told.size(), 3u);
+    for (size_t k = 1; k < told.size(); ++k) {
+        EXPECT_GT(told[k].first, told[k - 1].first);
+        EXPECT_LE(told[k].second, told[k - 1].second * (1 + 1e-12));
+    }
+    EXPECT_EQ(told.back().second, r.chiSquare);
+    EXPECT_LE(told.back().first, r.iterations);
+}
+
 TEST(SingleFit, CancellingStopsTheFit) {
     int polls = 0;
     FitSettings settings;
@@ -299,6 +317,8 @@ TEST(SingleFit, FitsThatCannotStartAreRefusedWithTheReason) {
         {lineVariables(), pointsOf({1}, {1}), "Too few data points"},
         {many, pointsOf({1, 2}, {1, 2}), "Too many variables"},
         {lineVariables(), pointsOf(x, y), "Too many data points"},
+        {lineVariables(), pointsOf({1, NAN}, {1, 2}), "The data point of line 2 is not a pair of numbers."},
+        {lineVariables(), pointsOf({1, 2}, {1, 2}, {1, 0}), "The y error of line 2 is not a usable number."},
     };
     for (const Case& c : cases) {
         const FitResult r = fitData(line, c.variables, c.points, {});
