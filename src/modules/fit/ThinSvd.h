@@ -6,9 +6,11 @@
 namespace kx::fit {
 
 // The singular value decomposition A = U diag(s) V^T of a tall matrix
-// (rows >= columns), by one-sided Jacobi rotations. It is slower than a
+// (rows >= columns): a Householder QR reduces A to its square triangle R,
+// and one-sided Jacobi rotations decompose R. Jacobi is slower than a
 // bidiagonal method but finds the small singular values to high relative
-// accuracy, which is what a nearly rank-deficient Jacobian needs.
+// accuracy, which is what a nearly rank-deficient Jacobian needs; on R alone
+// it costs little beside the QR. U is kept as the reflections and R's U.
 // Matrices are column-major: element (i, j) at [j * rows + i].
 class ThinSvd {
 public:
@@ -19,7 +21,6 @@ public:
     // Singular values in the order of the columns of U and V (not sorted).
     const std::vector<double>& singularValues() const { return s_; }
     double largestSingularValue() const;
-    double u(int i, int k) const { return u_[std::size_t(k) * rows_ + i]; }
     double v(int j, int k) const { return v_[std::size_t(k) * cols_ + j]; }
     // U^T b for b of `rows` elements.
     std::vector<double> projectOnU(const std::vector<double>& b) const;
@@ -29,7 +30,8 @@ public:
 private:
     int rows_;
     int cols_;
-    std::vector<double> u_; // rows x cols
+    std::vector<double> reflectors_; // rows x cols: the QR's Householder vectors, below and on the diagonal
+    std::vector<double> u_;          // cols x cols: R's left singular vectors
     std::vector<double> s_;
     std::vector<double> v_; // cols x cols
     bool finite_ = true;
