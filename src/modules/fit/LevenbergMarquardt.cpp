@@ -61,6 +61,24 @@ LmOutcome LevenbergMarquardt::minimise(const std::vector<double>& start) {
     p_ = start;
     e_ = evaluator_.residuals(p_);
     chiSquare_ = sumOfSquares(e_);
+    LmOutcome outcome;
+    try {
+        outcome.stop = descendAndPolish();
+    } catch (const FitCancelled&) {
+        outcome.stop = LmStop::Cancelled;
+        lastRule_ = Differences::Forward; // the Jacobian may be of an earlier point
+    }
+    outcome.p = p_;
+    outcome.residuals = e_;
+    outcome.chiSquare = chiSquare_;
+    outcome.iterations = iterations_;
+    outcome.rejectedFault = rejectedFault_;
+    if (lastRule_ == Differences::FourPoint && svd_->finite())
+        outcome.jacobian = jacobian_;
+    return outcome;
+}
+
+LmStop LevenbergMarquardt::descendAndPolish() {
     DescentEnd end = descend(false, settings_.tolerance);
     // From the point reached, Gauss-Newton steps on a four-point Jacobian
     // find the last digits. When they do not settle, the descent restarts
@@ -85,18 +103,9 @@ LmOutcome LevenbergMarquardt::minimise(const std::vector<double>& start) {
         if (!moved)
             break;
     }
-    LmOutcome outcome;
-    outcome.p = p_;
-    outcome.residuals = e_;
-    outcome.chiSquare = chiSquare_;
-    outcome.iterations = iterations_;
-    outcome.rejectedFault = rejectedFault_;
-    outcome.stop = end == DescentEnd::Converged        ? LmStop::Converged
-                   : end == DescentEnd::IterationLimit ? LmStop::IterationLimit
-                                                       : LmStop::Stalled;
-    if (lastRule_ == Differences::FourPoint && svd_->finite())
-        outcome.jacobian = jacobian_;
-    return outcome;
+    return end == DescentEnd::Converged        ? LmStop::Converged
+           : end == DescentEnd::IterationLimit ? LmStop::IterationLimit
+                                               : LmStop::Stalled;
 }
 
 LevenbergMarquardt::DescentEnd LevenbergMarquardt::descend(bool central, double tolerance) {

@@ -13,6 +13,7 @@ enum class LmStop {
     Converged,      // the relative changes of chi^2 and of the parameters fell below the tolerance
     IterationLimit, // the trial steps ran out first
     Stalled,        // no step reduces chi^2 any more, yet the tolerance was not met
+    Cancelled,      // the caller's cancel check stopped it at the best point so far
 };
 
 struct LmSettings {
@@ -51,10 +52,12 @@ class LevenbergMarquardt {
 public:
     LevenbergMarquardt(ResidualEvaluator& evaluator, LmSettings settings);
 
-    // Throws ModelFailed when the model fails at the start, FitCancelled.
+    // Throws ModelFailed when the model fails at the start, FitCancelled when
+    // cancelled before the start was evaluated.
     LmOutcome minimise(const std::vector<double>& start);
 
 private:
+    LmStop descendAndPolish();
     enum class StepResult { Accepted, Converged, Rejected, NoProgress };
     enum class DescentEnd { Converged, IterationLimit, Stalled };
 

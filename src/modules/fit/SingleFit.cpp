@@ -116,6 +116,8 @@ FitStatus statusOf(LmStop stop) {
         return FitStatus::Converged;
     case LmStop::IterationLimit:
         return FitStatus::IterationLimit;
+    case LmStop::Cancelled:
+        return FitStatus::Cancelled;
     case LmStop::Stalled:
         break;
     }
@@ -162,6 +164,11 @@ LmOutcome leastAbsoluteValues(ResidualEvaluator& evaluator, const LmSettings& lm
         LevenbergMarquardt solver(evaluator, lm);
         LmOutcome next = solver.minimise(best.p);
         iterations += next.iterations;
+        if (next.stop == LmStop::Cancelled) {
+            evaluator.setRootWeight(baseWeight);
+            best.stop = LmStop::Cancelled;
+            break;
+        }
         evaluator.setRootWeight(baseWeight);
         e = evaluator.residuals(next.p);
         const double merit = absoluteMerit(e);
@@ -299,6 +306,14 @@ FitResult fitData(const FitModel& model, const std::vector<FitVariable>& variabl
         result.values = evaluator.expand(outcome.p);
         result.iterations = outcome.iterations;
         fillStatistics(result, in, outcome.residuals, settings.criterion);
+        if (result.status == FitStatus::Cancelled) {
+            // The best point so far, without the evaluations of errors and
+            // fitted values that cancelling asked to stop.
+            result.standardErrors.assign(result.values.size(), NAN);
+            result.fittedValues.assign(points.size(), std::nullopt);
+            result.evaluations = evaluator.evaluations();
+            return result;
+        }
         fillErrors(result, evaluator, outcome, varied, anySigma,
                    settings.criterion == FitCriterion::ChiSquare);
         result.evaluations = evaluator.evaluations();

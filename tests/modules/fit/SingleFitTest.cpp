@@ -283,13 +283,31 @@ TEST(SingleFit, ProgressIsToldAfterEveryStepWithFallingSums) {
     EXPECT_LE(told.back().first, r.iterations);
 }
 
-TEST(SingleFit, CancellingStopsTheFit) {
-    int polls = 0;
-    FitSettings settings;
-    settings.cancelled = [&polls] { return ++polls > 10; };
-    const FitResult r = fitData(line, lineVariables(), pointsOf({1, 2, 3, 4}, {1, 3, 4, 9}), settings);
-    EXPECT_EQ(r.status, FitStatus::Cancelled);
-    EXPECT_EQ(r.evaluations, 10);
+TEST(SingleFit, CancellingStopsTheFitAtTheBestPointSoFar) {
+    const std::vector<double> x{77.6, 114.9, 141.1, 190.8, 239.9, 289.0, 332.8};
+    const std::vector<double> y{10.07, 14.73, 17.94, 23.93, 29.61, 35.18, 40.02};
+    const FitModel model = [](std::span<const double> b, double t) { return b[0] * (1 - std::exp(-b[1] * t)); };
+    const std::vector<FitVariable> variables{{"b1", 500, true}, {"b2", 0.0001, true}};
+    double startChiSquare = 0;
+    for (size_t i = 0; i < x.size(); ++i)
+        startChiSquare += std::pow(model(std::vector<double>{500, 0.0001}, x[i]) - y[i], 2);
+    for (int allowed : {3, 150, 400}) {
+        int polls = 0;
+        FitSettings settings;
+        settings.cancelled = [&polls, allowed] { return ++polls > allowed; };
+        const FitResult r = fitData(model, variables, pointsOf(x, y), settings);
+        EXPECT_EQ(r.status, FitStatus::Cancelled) << allowed;
+        EXPECT_EQ(r.message, "Cancelled.");
+        EXPECT_EQ(r.evaluations, allowed);
+        EXPECT_FALSE(r.converged());
+        if (allowed < int(x.size())) {
+            EXPECT_EQ(r.values[0], 500) << "cancelled before the start was evaluated";
+            continue;
+        }
+        EXPECT_LT(r.chiSquare, startChiSquare) << allowed;
+        EXPECT_NE(r.values[0], 500) << allowed;
+        EXPECT_TRUE(std::isnan(r.standardErrors[0]));
+    }
 }
 
 TEST(SingleFit, FitsThatCannotStartAreRefusedWithTheReason) {
