@@ -156,6 +156,22 @@ TEST(SingleFit, AbsoluteValuesIgnoreAnOutlierThatPullsTheSquares) {
     EXPECT_GT(absolute, l1.merit);
 }
 
+TEST(SingleFit, AbsoluteValuesRecoverANonlinearModelPastAnOutlier) {
+    const FitModel decay = [](std::span<const double> b, double x) { return b[0] * std::exp(-b[1] * x); };
+    std::vector<double> x, y;
+    for (int i = 0; i < 10; ++i) {
+        x.push_back(i);
+        y.push_back(10 * std::exp(-0.3 * i) + (i == 4 ? 5 : 0));
+    }
+    FitSettings settings;
+    settings.criterion = FitCriterion::AbsoluteValues;
+    const FitResult r = fitData(decay, {{"b1", 5, true}, {"b2", 1, true}}, pointsOf(x, y), settings);
+    ASSERT_TRUE(r.converged()) << r.message;
+    EXPECT_NEAR(r.values[0], 10, 1e-5);
+    EXPECT_NEAR(r.values[1], 0.3, 1e-6);
+    EXPECT_NEAR(r.merit, 5, 1e-4);
+}
+
 TEST(SingleFit, AbsoluteValuesDivideByTheSigmas) {
     const std::vector<double> x{1, 2, 3, 4, 5};
     const std::vector<double> y{3, 5, 7, 9, 21};
