@@ -16,7 +16,6 @@ namespace {
 // Least absolute values by iteratively reweighted least squares: each round
 // weights a residual e by 1 / max(|e|, floor), so the squared merit equals
 // the absolute one at the round's start. Rounds stop when the merit settles.
-constexpr int MaxReweightingRounds = 50;
 constexpr double ReweightingFloor = 1e-9; // relative to the mean |e|
 
 struct Included {
@@ -148,42 +147,49 @@ double absoluteMerit(const std::vector<double>& e) {
     return sum;
 }
 
-// Reweighted least-squares rounds from the least-squares solution.
+// Reweighted least-squares rounds from the least-squares solution. Each
+// round is one iteration of the least-absolute-values method, counted with
+// the first solve's steps against the iteration limit; the round's own
+// least-squares solve has the limit for itself.
 LmOutcome leastAbsoluteValues(ResidualEvaluator& evaluator, const LmSettings& lm, LmOutcome best) {
+    if (best.stop == LmStop::Cancelled || best.stop == LmStop::IterationLimit)
+        return best;
     const std::vector<double> baseWeight = evaluator.rootWeight();
     const int n = evaluator.pointCount();
     std::vector<double> e = best.residuals; // weighted by 1/sigma only
     double bestMerit = absoluteMerit(e);
-    int iterations = best.iterations;
-    for (int round = 0; round < MaxReweightingRounds; ++round) {
+    int rounds = 0;
+    bool settled = false;
+    while (!settled) {
+        if (best.iterations + rounds >= lm.maxIterations) {
+            best.stop = LmStop::IterationLimit;
+            break;
+        }
+        ++rounds;
         const double floor = std::max(ReweightingFloor * bestMerit / n, DBL_MIN);
         std::vector<double> rootWeight(size_t(n), 0.0);
         for (int i = 0; i < n; ++i)
             rootWeight[size_t(i)] = baseWeight[size_t(i)] / std::sqrt(std::max(std::abs(e[size_t(i)]), floor));
         evaluator.setRootWeight(rootWeight);
         LevenbergMarquardt solver(evaluator, lm);
-        LmOutcome next = solver.minimise(best.p);
-        iterations += next.iterations;
-        if (next.stop == LmStop::Cancelled) {
-            evaluator.setRootWeight(baseWeight);
-            best.stop = LmStop::Cancelled;
+        const LmOutcome next = solver.minimise(best.p);
+        evaluator.setRootWeight(baseWeight);
+        if (next.stop == LmStop::Cancelled || next.stop == LmStop::IterationLimit) {
+            best.stop = next.stop;
             break;
         }
-        evaluator.setRootWeight(baseWeight);
         e = evaluator.residuals(next.p);
         const double merit = absoluteMerit(e);
-        if (!(merit < bestMerit)) {
-            best.stop = next.stop == LmStop::IterationLimit ? next.stop : best.stop;
-            break;
+        // A round that no longer lowers the merit has reached its minimum.
+        settled = !(merit < bestMerit) || bestMerit - merit <= lm.tolerance * merit;
+        if (merit < bestMerit) {
+            best.p = next.p;
+            best.residuals = e;
+            bestMerit = merit;
         }
-        const bool settled = bestMerit - merit <= lm.tolerance * merit;
-        best = next;
-        best.residuals = e;
-        bestMerit = merit;
-        if (settled)
-            break;
     }
-    best.iterations = iterations;
+    best.iterations += rounds;
+    best.jacobian.reset(); // of the least-squares point, not this one
     return best;
 }
 

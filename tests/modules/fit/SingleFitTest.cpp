@@ -267,6 +267,18 @@ TEST(SingleFit, TheIterationLimitIsReportedAsSuchNeverAsConverged) {
     EXPECT_FALSE(r.converged());
     EXPECT_EQ(r.message, "Not converged: the iteration limit of 3 was reached.");
     EXPECT_LE(r.iterations, 3);
+
+    // Least absolute values count their reweighting rounds against the limit.
+    settings.criterion = FitCriterion::AbsoluteValues;
+    std::vector<double> yOut = y;
+    yOut[3] += 5;
+    settings.maxIterations = 100;
+    const FitResult full = fitData(model, {{"b1", 500, true}, {"b2", 0.0001, true}}, pointsOf(x, yOut), settings);
+    ASSERT_TRUE(full.converged()) << full.message;
+    settings.maxIterations = full.iterations - 1;
+    const FitResult cut = fitData(model, {{"b1", 500, true}, {"b2", 0.0001, true}}, pointsOf(x, yOut), settings);
+    EXPECT_EQ(cut.status, FitStatus::IterationLimit) << cut.message;
+    EXPECT_GE(cut.merit, full.merit);
 }
 
 TEST(SingleFit, DependentVariablesGiveTheFitButNoStandardErrors) {
