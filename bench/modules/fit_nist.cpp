@@ -5,7 +5,10 @@
 // converged.
 #include "NistProblems.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -32,13 +35,23 @@ const char* statusWord(FitStatus status) {
     return "failed";
 }
 
+// Digits of the RSS that double precision can give at all: the residuals'
+// size against the rounding of the largest y.
+double reachableRssDigits(const nist::Problem& problem) {
+    double largest = 0;
+    for (double y : problem.y)
+        largest = std::max(largest, std::abs(y));
+    const double residual = std::sqrt(problem.certifiedRss / double(problem.y.size()));
+    return std::log10(residual / (DBL_EPSILON * largest)) + 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const char* only = argc > 1 && std::strncmp(argv[1], "--", 2) != 0 ? argv[1] : nullptr;
     std::printf("%-9s %5s %7s %7s %7s %10s %6s %10s %-10s %s\n", "problem", "start", "param", "stderr", "RSS",
                 "evals", "iters", "ms", "status", "pass");
-    int passed = 0, fits = 0, falseConvergence = 0;
+    int passed = 0, fits = 0, falseConvergence = 0, roundingLimited = 0;
     long long evaluations = 0;
     double totalSeconds = 0;
     for (const std::string& name : nist::problemNames()) {
@@ -62,13 +75,18 @@ int main(int argc, char** argv) {
                                 a.result.values[k], problem.certified[k],
                                 nist::digitsOfAgreement(a.result.values[k], problem.certified[k]),
                                 a.result.standardErrors[k], problem.certifiedError[k]);
-            std::printf("%-9s %5d %7.1f %7.1f %7.1f %10lld %6d %10.3f %-10s %s\n", name.c_str(), start + 1,
+            const bool limited = !pass && a.result.converged() && a.parameterDigits >= 6 &&
+                                 reachableRssDigits(problem) < 6;
+            roundingLimited += limited;
+            std::printf("%-9s %5d %7.1f %7.1f %7.1f %10lld %6d %10.3f %-10s %s%s\n", name.c_str(), start + 1,
                         a.parameterDigits, a.errorDigits, a.rssDigits, a.result.evaluations, a.result.iterations,
-                        seconds * 1e3, statusWord(a.result.status), pass ? "yes" : "NO");
+                        seconds * 1e3, statusWord(a.result.status), pass ? "yes" : "NO",
+                        limited ? "  (the RSS is below what double rounding resolves)" : "");
         }
     }
-    std::printf("fits reaching the certified answers: %d of %d; converged but wrong: %d\n", passed, fits,
-                falseConvergence);
+    std::printf("fits reaching the certified answers: %d of %d; converged but wrong: %d, of which %d only in an "
+                "RSS below double rounding\n",
+                passed, fits, falseConvergence, roundingLimited);
     std::printf("model evaluations: %lld in %.3f s (%.3g per second of fitting)\n", evaluations, totalSeconds,
                 evaluations / totalSeconds);
     // The same fits under the module's default iteration limit.

@@ -104,7 +104,7 @@ def our_table(bench):
     out = subprocess.run([bench], capture_output=True, text=True, check=True).stdout
     for line in out.splitlines():
         f = line.split()
-        if len(f) == 10 and f[1].isdigit():
+        if len(f) >= 10 and f[1].isdigit():
             rows[(f[0], int(f[1]))] = (float(f[2]), float(f[3]), float(f[4]), int(f[5]), float(f[7]), f[9])
     return rows
 
