@@ -24,8 +24,6 @@ constexpr int MaxRestarts = 3;
 constexpr double PolishFactor = 1e-3;
 // A Gauss-Newton polishing step must be at most this part of the one before.
 constexpr double ContractionLimit = 0.7;
-// Singular values below this fraction of the largest carry no information.
-constexpr double NegligibleSingularValue = 1e2 * DBL_EPSILON;
 // Geodesic acceleration: difference step along the velocity, and the largest
 // ratio |acceleration| / |velocity| that still trusts the correction.
 constexpr double AccelerationStep = 0.1;
@@ -73,7 +71,7 @@ LmOutcome LevenbergMarquardt::minimise(const std::vector<double>& start) {
     outcome.chiSquare = chiSquare_;
     outcome.iterations = iterations_;
     outcome.rejectedFault = rejectedFault_;
-    if (lastRule_ == Differences::FourPoint && svd_->finite())
+    if (lastRule_ == Differences::FourPoint && damped_->finite())
         outcome.jacobian = jacobian_;
     return outcome;
 }
@@ -87,7 +85,7 @@ LmStop LevenbergMarquardt::descendAndPolish() {
     const double polishTolerance = settings_.tolerance * PolishFactor;
     for (int restart = 0; end != DescentEnd::IterationLimit; ++restart) {
         FitCoefficients(Differences::FourPoint);
-        if (!svd_->finite())
+        if (!damped_->finite())
             break;
         if (polishByGaussNewton(polishTolerance)) {
             end = DescentEnd::Converged;
@@ -111,11 +109,11 @@ LmStop LevenbergMarquardt::descendAndPolish() {
 LevenbergMarquardt::DescentEnd LevenbergMarquardt::descend(bool central, double tolerance) {
     central_ = central;
     tolerance_ = tolerance;
-    scale_.clear();
+    memory_.clear();
     FitCoefficients(central_ ? Differences::Central : Differences::Forward);
-    if (!svd_->finite())
+    if (!damped_->finite())
         return DescentEnd::Stalled;
-    const double largest = svd_->largestSingularValue();
+    const double largest = damped_->largestSingularValue();
     mu_ = InitialDamping * (largest > 0 ? largest * largest : 1.0);
     nu_ = 2;
     double lastRelativeStep = HUGE_VAL;
@@ -128,7 +126,7 @@ LevenbergMarquardt::DescentEnd LevenbergMarquardt::descend(bool central, double 
             return DescentEnd::Converged;
         case StepResult::Accepted:
             lastRelativeStep = relativeChange(before, p_);
-            if (!svd_->finite())
+            if (!damped_->finite())
                 return DescentEnd::Stalled;
             break;
         case StepResult::Rejected:
@@ -136,7 +134,7 @@ LevenbergMarquardt::DescentEnd LevenbergMarquardt::descend(bool central, double 
         case StepResult::NoProgress:
             // Rounding stops the descent; it has converged when the last
             // steps were already below the tolerance or chi^2 is flat.
-            return lastRelativeStep <= settings_.tolerance || gradientCosine() <= settings_.tolerance
+            return lastRelativeStep <= settings_.tolerance || exact_->gradientCosine(std::sqrt(chiSquare_)) <= settings_.tolerance
                        ? DescentEnd::Converged
                        : DescentEnd::Stalled;
         }
@@ -147,12 +145,13 @@ double LevenbergMarquardt::relativeChange(const std::vector<double>& from, const
     // Each parameter's change relative to its new size; a parameter near 0
     // is measured against a small part of the scaled size of all of them
     // instead, so that one converging to 0 still settles.
-    const double overall = ZeroFloor * scaledNorm(to, scale_);
+    const std::vector<double>& scale = exact_->scale();
+    const double overall = ZeroFloor * scaledNorm(to, scale);
     double largest = 0;
     for (size_t j = 0; j < from.size(); ++j) {
         const double change = std::abs(to[j] - from[j]);
         if (change > 0)
-            largest = std::max(largest, change / std::max(std::abs(to[j]), overall / scale_[j]));
+            largest = std::max(largest, change / std::max(std::abs(to[j]), overall / scale[j]));
     }
     return largest;
 }
@@ -160,12 +159,12 @@ double LevenbergMarquardt::relativeChange(const std::vector<double>& from, const
 bool LevenbergMarquardt::polishByGaussNewton(double tolerance) {
     double previousStep = HUGE_VAL;
     while (iterations_ < settings_.maxIterations) {
-        const std::vector<double> step = gaussNewtonStep();
+        const std::vector<double> step = exact_->gaussNewtonStep();
         const std::vector<double> trial = plus(p_, step);
         const bool last = relativeChange(p_, trial) <= tolerance;
         // Gauss-Newton contracts near a minimum; a step that does not shrink
         // means the last digits are noise.
-        const double stepNorm = scaledNorm(step, scale_);
+        const double stepNorm = scaledNorm(step, exact_->scale());
         if (stepNorm >= ContractionLimit * previousStep)
             return false;
         previousStep = stepNorm;
@@ -183,7 +182,7 @@ bool LevenbergMarquardt::polishByGaussNewton(double tolerance) {
         if (last)
             return true;
         FitCoefficients(Differences::FourPoint);
-        if (!svd_->finite())
+        if (!damped_->finite())
             return false;
     }
     return false;
@@ -212,104 +211,25 @@ void LevenbergMarquardt::FitCoefficients(Differences rule) {
     const int m = evaluator_.variedCount();
     jacobian_ = evaluator_.jacobian(p_, e_, rule);
     lastRule_ = rule;
-    if (scale_.empty())
-        scale_.assign(size_t(m), 0.0);
-    std::vector<double> scaled = jacobian_;
-    for (int k = 0; k < m; ++k) {
-        double* column = &scaled[size_t(k) * n];
-        double norm = 0;
+    std::vector<double> norm(size_t(m), 0.0);
+    for (int k = 0; k < m; ++k)
         for (int i = 0; i < n; ++i)
-            norm = std::hypot(norm, column[i]);
-        // Moré's scaling keeps the damping invariant under a change of the
-        // parameters' units. It remembers the largest column norm met; here
-        // the memory fades, so a parameter whose influence fell by orders of
-        // magnitude on the way is not held back by its old size.
-        scale_[size_t(k)] = std::max(ScaleMemory * scale_[size_t(k)], norm);
-        const double d = scale_[size_t(k)] > 0 ? scale_[size_t(k)] : 1.0;
-        for (int i = 0; i < n; ++i)
-            column[i] /= d;
-    }
-    for (double& d : scale_)
-        if (d == 0)
-            d = 1;
-    svd_.emplace(std::move(scaled), n, m);
-    c_ = svd_->projectOnU(e_);
+            norm[size_t(k)] = std::hypot(norm[size_t(k)], jacobian_[size_t(k) * n + i]);
+    // Moré's scaling keeps the damping invariant under a change of the
+    // parameters' units. It remembers the largest column norm met; here the
+    // memory fades, so a parameter whose influence fell by orders of
+    // magnitude on the way is not held back by its old size.
+    if (memory_.empty())
+        memory_.assign(size_t(m), 0.0);
+    for (int k = 0; k < m; ++k)
+        memory_[size_t(k)] = std::max(ScaleMemory * memory_[size_t(k)], norm[size_t(k)]);
+    damped_.emplace(jacobian_, n, m, memory_, e_);
+    // Whether the linearised problem has a minimum at all, and where, is
+    // judged with the columns scaled as they are now: a remembered scale far
+    // above a column's size would make its direction look lost in rounding.
+    exact_.emplace(jacobian_, n, m, norm, e_);
 }
 
-std::vector<double> LevenbergMarquardt::dampedSolve(const std::vector<double>& c) const {
-    const int m = svd_->cols();
-    const std::vector<double>& s = svd_->singularValues();
-    std::vector<double> w(size_t(m), 0.0);
-    for (int k = 0; k < m; ++k) {
-        const double sk = s[size_t(k)];
-        w[size_t(k)] = sk > 0 ? -c[size_t(k)] * sk / (sk * sk + mu_) : 0.0;
-    }
-    std::vector<double> step(size_t(m), 0.0);
-    for (int j = 0; j < m; ++j) {
-        double sum = 0;
-        for (int k = 0; k < m; ++k)
-            sum += svd_->v(j, k) * w[size_t(k)];
-        step[size_t(j)] = sum / scale_[size_t(j)];
-    }
-    return step;
-}
-
-std::vector<double> LevenbergMarquardt::gaussNewtonStep() const {
-    const int m = svd_->cols();
-    const std::vector<double>& s = svd_->singularValues();
-    const double negligible = NegligibleSingularValue * svd_->largestSingularValue();
-    std::vector<double> step(size_t(m), 0.0);
-    for (int k = 0; k < m; ++k) {
-        if (s[size_t(k)] <= negligible)
-            continue;
-        const double w = -c_[size_t(k)] / s[size_t(k)];
-        for (int j = 0; j < m; ++j)
-            step[size_t(j)] += svd_->v(j, k) * w;
-    }
-    for (int j = 0; j < m; ++j)
-        step[size_t(j)] /= scale_[size_t(j)];
-    return step;
-}
-
-double LevenbergMarquardt::gaussNewtonReduction() const {
-    const std::vector<double>& s = svd_->singularValues();
-    const double negligible = NegligibleSingularValue * svd_->largestSingularValue();
-    double sum = 0;
-    for (size_t k = 0; k < s.size(); ++k)
-        if (s[k] > negligible)
-            sum += c_[k] * c_[k];
-    return sum;
-}
-
-double LevenbergMarquardt::predictedReduction() const {
-    const std::vector<double>& s = svd_->singularValues();
-    double sum = 0;
-    for (size_t k = 0; k < s.size(); ++k) {
-        const double kept = mu_ / (s[k] * s[k] + mu_);
-        sum += c_[k] * c_[k] * (1 - kept * kept);
-    }
-    return sum;
-}
-
-double LevenbergMarquardt::gradientCosine() const {
-    const int m = svd_->cols();
-    const std::vector<double>& s = svd_->singularValues();
-    const double residualNorm = std::sqrt(chiSquare_);
-    if (residualNorm == 0)
-        return 0;
-    double worst = 0;
-    for (int j = 0; j < m; ++j) {
-        double gradient = 0;
-        double columnNorm = 0;
-        for (int k = 0; k < m; ++k) {
-            gradient += svd_->v(j, k) * s[size_t(k)] * c_[size_t(k)];
-            columnNorm = std::hypot(columnNorm, svd_->v(j, k) * s[size_t(k)]);
-        }
-        if (columnNorm > 0)
-            worst = std::max(worst, std::abs(gradient) / (columnNorm * residualNorm));
-    }
-    return worst;
-}
 
 std::optional<std::vector<double>> LevenbergMarquardt::tryResiduals(const std::vector<double>& p) {
     try {
@@ -324,12 +244,13 @@ std::optional<std::vector<double>> LevenbergMarquardt::tryResiduals(const std::v
 LevenbergMarquardt::StepResult LevenbergMarquardt::FitStep() {
     // Nothing left to gain: even the undamped step of the linearised problem
     // would lower chi^2 by no more than its rounding.
-    if (gaussNewtonReduction() <= chiSquareNoise())
+    if (exact_->gaussNewtonReduction() <= chiSquareNoise())
         return StepResult::Converged;
     ++iterations_;
     const int n = evaluator_.pointCount();
     const int m = evaluator_.variedCount();
-    const std::vector<double> velocity = dampedSolve(c_);
+    const std::vector<double> velocity = damped_->dampedStep(mu_);
+    const std::vector<double>& scale = damped_->scale();
     std::vector<double> trial(size_t(m), 0.0);
     for (int j = 0; j < m; ++j)
         trial[size_t(j)] = p_[size_t(j)] + velocity[size_t(j)];
@@ -337,8 +258,8 @@ LevenbergMarquardt::StepResult LevenbergMarquardt::FitStep() {
     auto reject = [&] {
         mu_ *= nu_;
         nu_ *= 2;
-        const double stepNorm = scaledNorm(velocity, scale_);
-        if (mu_ > MaxDamping || stepNorm <= 2 * DBL_EPSILON * scaledNorm(p_, scale_))
+        const double stepNorm = scaledNorm(velocity, scale);
+        if (mu_ > MaxDamping || stepNorm <= 2 * DBL_EPSILON * scaledNorm(p_, scale))
             return StepResult::NoProgress;
         return StepResult::Rejected;
     };
@@ -360,8 +281,8 @@ LevenbergMarquardt::StepResult LevenbergMarquardt::FitStep() {
             curvature[size_t(i)] = 2 / AccelerationStep *
                                    (((*ahead)[size_t(i)] - e_[size_t(i)]) / AccelerationStep - predicted);
         }
-        const std::vector<double> acceleration = dampedSolve(svd_->projectOnU(curvature));
-        if (2 * scaledNorm(acceleration, scale_) > MaxAccelerationRatio * scaledNorm(velocity, scale_))
+        const std::vector<double> acceleration = damped_->dampedStep(mu_, damped_->project(curvature));
+        if (2 * scaledNorm(acceleration, scale) > MaxAccelerationRatio * scaledNorm(velocity, scale))
             return reject();
         for (int j = 0; j < m; ++j)
             trial[size_t(j)] += 0.5 * acceleration[size_t(j)];
@@ -374,7 +295,7 @@ LevenbergMarquardt::StepResult LevenbergMarquardt::FitStep() {
     if (!(trialChiSquare < chiSquare_))
         return reject();
 
-    const double predicted = predictedReduction();
+    const double predicted = damped_->predictedReduction(mu_);
     const double rho = predicted > 0 ? (chiSquare_ - trialChiSquare) / predicted : 1.0;
     mu_ *= std::max(1.0 / 3, 1 - std::pow(2 * std::min(rho, 1.0) - 1, 3));
     nu_ = 2;
@@ -392,8 +313,8 @@ LevenbergMarquardt::StepResult LevenbergMarquardt::FitStep() {
     // from here, the distance to the minimum of the linearised problem, is
     // below the tolerance for every parameter: a small damped step alone may
     // only mean that the damping is still large.
-    if (chiSquareSettled && svd_->finite() &&
-        relativeChange(p_, plus(p_, gaussNewtonStep())) <= tolerance_)
+    if (chiSquareSettled && damped_->finite() &&
+        relativeChange(p_, plus(p_, exact_->gaussNewtonStep())) <= tolerance_)
         return StepResult::Converged;
     return StepResult::Accepted;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ResidualEvaluator.h"
-#include "ThinSvd.h"
+#include "ScaledJacobian.h"
 
 #include <functional>
 #include <optional>
@@ -68,12 +68,7 @@ private:
     void reportProgress() const;
     void FitCoefficients(Differences rule);
     StepResult FitStep();
-    std::vector<double> dampedSolve(const std::vector<double>& c) const;
-    std::vector<double> gaussNewtonStep() const;
-    double predictedReduction() const;
-    double gaussNewtonReduction() const;
     double relativeChange(const std::vector<double>& from, const std::vector<double>& to) const;
-    double gradientCosine() const;
     std::optional<std::vector<double>> tryResiduals(const std::vector<double>& p);
 
     ResidualEvaluator& evaluator_;
@@ -86,9 +81,9 @@ private:
     std::vector<double> e_;
     double chiSquare_ = 0;
     std::vector<double> jacobian_;
-    std::vector<double> scale_; // D: the largest column norms of J met so far
-    std::optional<ThinSvd> svd_;
-    std::vector<double> c_; // U^T e
+    std::vector<double> memory_; // D: the column norms of J remembered, fading
+    std::optional<ScaledJacobian> damped_; // scaled by D, for the damped steps
+    std::optional<ScaledJacobian> exact_;  // scaled by J's column norms here, for the convergence tests
     double mu_ = 0;
     double nu_ = 2;
     bool central_ = false; // the descent's Jacobians by central differences
