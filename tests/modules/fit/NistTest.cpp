@@ -47,3 +47,15 @@ TEST(NistStoppedShort, SaysItDidNotConverge) {
     EXPECT_EQ(a.result.message, "Not converged: the iteration limit of 100 was reached.");
     EXPECT_LT(a.parameterDigits, 6) << "the test must stop the fit short";
 }
+
+// From b2 = 104 the model is dominated by its last point and the fit first
+// lands in a long, nearly flat valley; the linearised problem there still
+// points down the valley, so the fit must go on rather than stop.
+TEST(NistFarStart, DanWoodFromAFarStartIsNotDeclaredConvergedInTheValley) {
+    nist::Problem problem = nist::loadProblem("DanWood");
+    problem.start[0] = {2.65024, 103.997};
+    const nist::Agreement a = nist::fitFromStart(problem, 0);
+    ASSERT_TRUE(a.result.converged()) << a.result.message;
+    EXPECT_GE(a.parameterDigits, 6);
+    EXPECT_GE(a.rssDigits, 6);
+}
