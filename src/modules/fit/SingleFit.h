@@ -68,7 +68,10 @@ struct FitResult {
     bool converged() const { return status == FitStatus::Converged; }
 };
 
-// Fits the model's varied variables to the included points.
+// Fits the model's varied variables to the included points: least squares
+// by Levenberg-Marquardt (LevenbergMarquardt.h), or least absolute values by
+// reweighted least-squares rounds from there. Never throws for bad input or a
+// failing model: the result's status and message say what happened.
 FitResult fitData(const FitModel& model, const std::vector<FitVariable>& variables,
                   const std::vector<FitPoint>& points, const FitSettings& settings);
 
