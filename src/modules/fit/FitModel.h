@@ -10,7 +10,8 @@ namespace kx::fit {
 // The function being fitted: y = f(parameters, x). The parameters are all
 // variables in their order, fixed ones included. A model that cannot give a
 // value at a point throws ModelEvaluationError (a non-finite value counts as
-// the same failure); the fit never takes such a point's value as 0.
+// the same failure, and so does any other exception it lets escape); the fit
+// never takes such a point's value as 0.
 using FitModel = std::function<double(std::span<const double> parameters, double x)>;
 
 class ModelEvaluationError : public std::runtime_error {

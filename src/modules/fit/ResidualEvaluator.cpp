@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <exception>
 
 namespace kx::fit {
 
@@ -51,7 +52,8 @@ double ResidualEvaluator::value(const std::vector<double>& all, int i) {
     double v;
     try {
         v = model_(std::span<const double>(all), xi);
-    } catch (const ModelEvaluationError& e) {
+    } catch (const std::exception& e) {
+        // ModelEvaluationError, or anything else the model let escape.
         throw ModelFailed{{xi, e.what()}};
     }
     if (!std::isfinite(v))

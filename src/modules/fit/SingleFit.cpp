@@ -257,7 +257,7 @@ void fillFittedValues(FitResult& result, const FitModel& model, const std::vecto
                 value = v;
             else if (!result.modelFault)
                 result.modelFault = ModelFault{p.x, "the model value is not a finite number"};
-        } catch (const ModelEvaluationError& e) {
+        } catch (const std::exception& e) {
             if (!result.modelFault)
                 result.modelFault = ModelFault{p.x, e.what()};
         }

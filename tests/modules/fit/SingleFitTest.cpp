@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace kx::fit;
 
@@ -219,6 +220,18 @@ TEST(SingleFit, AModelErrorAtTheStartFailsTheFitOnceWithItsX) {
     EXPECT_EQ(r.modelFault->x, 3);
     EXPECT_EQ(r.modelFault->reason, "Division by zero");
     EXPECT_EQ(calls, 3) << "the fit stops at the first failure";
+}
+
+TEST(SingleFit, AnyExceptionOfTheModelIsAModelFailure) {
+    const FitModel model = [](std::span<const double>, double x) -> double {
+        if (x > 1)
+            throw std::out_of_range("index");
+        return 1;
+    };
+    const FitResult r = fitData(model, {{"a", 1, true}}, pointsOf({1, 2}, {1, 2}), {});
+    EXPECT_EQ(r.status, FitStatus::Failed);
+    EXPECT_EQ(r.message, "Invalid function at 2 value.");
+    EXPECT_EQ(r.modelFault->reason, "index");
 }
 
 TEST(SingleFit, ANonFiniteModelValueIsAFailureNotAValue) {
