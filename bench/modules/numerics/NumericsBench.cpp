@@ -1,7 +1,7 @@
 // Evaluation counts and accuracy of the module numerics: each benchmark
 // reports "evals" (function evaluations per run) beside its time; the
 // integrals also "digits" (correct significant digits) and "reached" (1 when
-// the integrator claims the precision). run-scipy.sh prints them beside
+// the integrator claims the precision). run-numerics-scipy.sh prints them beside
 // SciPy's quad and brentq for the same tasks.
 
 #include "modules/numerics/ExtremumSearch.h"

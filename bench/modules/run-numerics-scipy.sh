@@ -21,4 +21,4 @@ if ! command -v "$python" >/dev/null; then
   echo "SciPy skipped: $python is not installed"
   exit 0
 fi
-"$python" bench/modules/scipy_counts.py "$out"
+"$python" bench/modules/numerics/scipy_counts.py "$out"

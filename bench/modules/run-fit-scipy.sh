@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# The reference suite's fits beside SciPy's curve_fit (skipped without python3-scipy).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+bench="build-bench/bench/fit_nist_bench"
+[[ -x "$bench" ]] || bench="build/bench/fit_nist_bench"
+[[ -x "$bench" ]] || bench=""
+exec python3 bench/modules/fit/fit_nist_scipy.py $bench
