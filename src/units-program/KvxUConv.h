@@ -29,6 +29,7 @@ public:
     virtual void ShowMessage(const QString& text) = 0;
 };
 
+// The automation object itself: the service and the window call it.
 class TKvxUConv {
 public:
     static constexpr int MinPrecision = 1;
