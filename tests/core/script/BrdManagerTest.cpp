@@ -235,6 +235,7 @@ TEST_F(Managers, TranslateBlocksTurnsElementsIntoSubMCalls) {
         {"\"Tab[1]\" & Tab[2]", "\"Tab[1]\" & Tab.SubM(\"2\")"},
         {"Tab[\"]\"]", "Tab.SubM(\"\"\"]\"\"\")"},
         {"Other[1]", "Other[1]"},
+        {"Tab[1] ' Tab[2]", "Tab.SubM(\"1\") ' Tab[2]"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(manager->TranslateBlocks(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
@@ -259,6 +260,13 @@ TEST_F(Managers, TokenizeScriptMergesBoardFunctionPairsAndDropsTheComment) {
     EXPECT_EQ(tokens[0].Length, 6);
     EXPECT_EQ(tokens[7].Position, 13);
     EXPECT_EQ(tokens[9].Kind, tkString);
+
+    // A Rem statement is a comment too; a name that starts with Rem is not.
+    EXPECT_EQ(manager->TokenizeScript(QStringLiteral("fn(1) : Rem it's")).back().Text, QStringLiteral(":"));
+    EXPECT_EQ(manager->TokenizeScript(QStringLiteral("Remark + 1")).front().Text, QStringLiteral("Remark"));
+    // JScript: the comment starts at // outside a literal.
+    manager->SetScriptLanguage(2);
+    EXPECT_EQ(manager->TranslateFunctions(QStringLiteral("fn('//') // fn(2)")), QStringLiteral("Brd.fn('//')"));
 
     manager->SetHighlighter(nullptr);
     EXPECT_TRUE(manager->TokenizeScript(QStringLiteral("fn(1)")).empty());

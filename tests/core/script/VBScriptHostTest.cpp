@@ -79,7 +79,7 @@ TEST_F(VBScriptHost, UnbalancedQuotesAreRejectedBeforeTheEngine) {
     };
     const Case cases[] = {
         {"\"a\"\"b\"", true}, {"\"it's\" & \"x\"", true}, {"1 ' a \" in a comment", true},
-        {"\"abc", false},     {"\"a\"\"", false},
+        {"\"abc", false},     {"\"a\"\"", false}, {"1 : Rem don't \"stop", true}, {"Remark = \"a", false},
     };
     for (const Case& c : cases) {
         seen.clear();
