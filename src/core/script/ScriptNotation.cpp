@@ -59,7 +59,7 @@ QString TScriptNotation::TranslateFunctions(const QString& text) const {
 }
 
 QString TScriptNotation::TranslateBlocks(const QString& input) const {
-    const int language = settings_.language;
+    const ScriptLanguage language = settings_.language;
     if (!scripttext::QuotesBalanced(input, language)) throw EM(scripttext::UnbalancedMessage(input));
     const TDataManager& data = boards_.Data();
     QString text = input;

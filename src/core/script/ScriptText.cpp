@@ -4,12 +4,12 @@
 
 namespace kx::scripttext {
 
-int UnclosedQuote(const QString& text, int languageCode) {
-    return ScriptLexis::OfLanguage(languageCode).UnclosedQuote(text);
+int UnclosedQuote(const QString& text, ScriptLanguage language) {
+    return ScriptLexis::OfLanguage(language).UnclosedQuote(text);
 }
 
-bool QuotesBalanced(const QString& text, int languageCode) {
-    return UnclosedQuote(text, languageCode) < 0;
+bool QuotesBalanced(const QString& text, ScriptLanguage language) {
+    return UnclosedQuote(text, language) < 0;
 }
 
 QString UnbalancedMessage(const QString& text) {
@@ -17,12 +17,12 @@ QString UnbalancedMessage(const QString& text) {
         .arg(text.trimmed());
 }
 
-QString Quote(const QString& text, int languageCode) {
+QString Quote(const QString& text, ScriptLanguage language) {
     QString out;
     out.reserve(text.size() + 2);
     out += QLatin1Char('"');
     for (const QChar c : text) {
-        if (languageCode == 2) {
+        if (language == ScriptLanguage::JScript) {
             if (c == QLatin1Char('\\') || c == QLatin1Char('"')) out += QLatin1Char('\\');
             if (c == QLatin1Char('\n')) {
                 out += QStringLiteral("\\n");

@@ -35,8 +35,8 @@ const ScriptLexis& ScriptLexis::Tokens() {
     return lexis;
 }
 
-const ScriptLexis& ScriptLexis::OfLanguage(int languageCode) {
-    return languageCode == 2 ? JScript() : VBScript();
+const ScriptLexis& ScriptLexis::OfLanguage(ScriptLanguage language) {
+    return language == ScriptLanguage::JScript ? JScript() : VBScript();
 }
 
 // «Rem» as a statement: first on its line or after ":", then a blank or the line end.

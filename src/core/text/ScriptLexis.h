@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/values/ScriptLanguage.h"
+
 #include <QString>
 #include <vector>
 
@@ -29,8 +31,8 @@ public:
     // The general tokenizer's texts: "..." and '...' with the quote doubled
     // inside; an apostrophe that opens no closed literal starts a comment.
     static const ScriptLexis& Tokens();
-    // The lexis of a script language code (2 JScript, else VBScript).
-    static const ScriptLexis& OfLanguage(int languageCode);
+    // The lexis of a script language (VBScript unless JScript).
+    static const ScriptLexis& OfLanguage(ScriptLanguage language);
 
     // The text cut into runs of code, literals and comments.
     std::vector<Span> Scan(const QString& text) const;
