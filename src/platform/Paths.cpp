@@ -71,14 +71,14 @@ QString RootPath(const char* folderName) {
     return RootDir() + QString::fromLatin1(folderName);
 }
 
-int FileKind(const QString& fileName) {
+BoardKind FileKind(const QString& fileName) {
     const QString ext = QFileInfo(fileName).suffix().toLower();
-    if (ext == QLatin1String("wsc") || ext == QLatin1String("fbd")) return bkFunction;
+    if (ext == QLatin1String("wsc") || ext == QLatin1String("fbd")) return BoardKind::Function;
     if (ext == QLatin1String("dbd") || ext == QLatin1String("dat") || ext == QLatin1String("prn") ||
         ext == QLatin1String("txt"))
-        return bkData;
-    if (ext == QLatin1String("tbd")) return bkTool;
-    return bkNone;
+        return BoardKind::Data;
+    if (ext == QLatin1String("tbd")) return BoardKind::Tool;
+    return BoardKind::None;
 }
 
 } // namespace kx

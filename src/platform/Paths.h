@@ -40,10 +40,11 @@ QString InstalledTemplateDir();
 // stay as they are); returns how many were copied.
 int FillFromTemplate(const QString& templateDir, const QString& root);
 
-// Kinds of board files by extension (case-insensitive): ".wsc" and ".fbd"
-// give 1 (function board), ".dbd", ".dat", ".prn" and ".txt" 2 (data board),
-// ".tbd" 3 (tool board), anything else 0. The same codes mark open boards.
-enum BoardKind { bkNone = 0, bkFunction = 1, bkData = 2, bkTool = 3 };
-int FileKind(const QString& fileName);
+// The kinds of boards; their numbers are the codes files use.
+enum class BoardKind { None = 0, Function = 1, Data = 2, Tool = 3 };
+// The kind of a board file by extension (case-insensitive): ".wsc" and ".fbd"
+// a function board, ".dbd", ".dat", ".prn" and ".txt" a data board, ".tbd" a
+// tool board, anything else None.
+BoardKind FileKind(const QString& fileName);
 
 } // namespace kx

@@ -34,6 +34,13 @@ TEST(TextHelpers, CutComment) {
     QString three = QStringLiteral("a 'b' c 'note");
     EXPECT_FALSE(CutComment(three));
     EXPECT_EQ(three, QStringLiteral("a 'b' c "));
+    // An apostrophe inside a double-quoted literal is not counted.
+    QString quoted = QStringLiteral("x = \"it's\" 'note");
+    EXPECT_FALSE(CutComment(quoted));
+    EXPECT_EQ(quoted, QStringLiteral("x = \"it's\" "));
+    QString inside = QStringLiteral("x = \"it's\"");
+    EXPECT_TRUE(CutComment(inside));
+    EXPECT_EQ(inside, QStringLiteral("x = \"it's\""));
 }
 
 TEST(TextHelpers, TokenizeText) {
@@ -45,6 +52,9 @@ TEST(TextHelpers, TokenizeText) {
                      QStringLiteral("+"), QStringLiteral("\"a b\"")}));
     // An unterminated string ends with the text instead of running past it.
     EXPECT_EQ(TokenizeText(QStringLiteral("\"abc")), QStringList{QStringLiteral("\"abc")});
+    EXPECT_EQ(TokenizeText(QStringLiteral("f('it''s', \"a'b\") 'note")),
+              (QStringList{QStringLiteral("f"), QStringLiteral("("), QStringLiteral("'it''s'"), QStringLiteral(","),
+                           QStringLiteral("\"a'b\""), QStringLiteral(")")}));
 }
 
 TEST(TextHelpers, Hints) {

@@ -71,9 +71,9 @@ TEST(ValueKind, GridToMatrixClampsTheRectangle) {
 }
 
 TEST(ScriptLanguage, CodesAndNames) {
-    EXPECT_EQ(ScriptLangName(1), QStringLiteral("VBScript"));
-    EXPECT_EQ(ScriptLangName(2), QStringLiteral("JScript"));
-    EXPECT_EQ(ScriptLangName(3), QString());
-    EXPECT_EQ(ScriptLangCode(QStringLiteral("jscript")), 2);
-    EXPECT_EQ(ScriptLangCode(QStringLiteral("Perl")), 0);
+    EXPECT_EQ(ScriptLangName(ScriptLanguageOfCode(1)), QStringLiteral("VBScript"));
+    EXPECT_EQ(ScriptLangName(ScriptLanguageOfCode(2)), QStringLiteral("JScript"));
+    EXPECT_EQ(ScriptLangName(ScriptLanguageOfCode(3)), QString());
+    EXPECT_EQ(ScriptLanguageCode(ScriptLangOfName(QStringLiteral("jscript"))), 2);
+    EXPECT_EQ(ScriptLanguageCode(ScriptLangOfName(QStringLiteral("Perl"))), 0);
 }

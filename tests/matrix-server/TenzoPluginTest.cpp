@@ -19,7 +19,7 @@ protected:
         ASSERT_TRUE(RegisterPluginLibrary(QStringLiteral(TENZO_PLUGIN), registry, &error))
             << error.toStdString();
         host = std::make_shared<ComponentHost>(CreateScriptEngine, registry);
-        engine = CreateScriptEngine(GetParam());
+        engine = CreateScriptEngine(ScriptLanguageOfCode(GetParam()));
         ASSERT_TRUE(engine);
         host->Setup(*engine);
         engine->setErrorCallback([this](const ScriptErrorInfo& e) { errors.push_back(e); });

@@ -13,7 +13,7 @@ TEST(Paths, FileKindByExtension) {
     const std::pair<const char*, int> cases[] = {{"B.TBD", 3}, {"x.prn", 2}, {"x.xyz", 0}, {"a.wsc", 1},
                                                  {"a.FBD", 1}, {"d.dbd", 2}, {"t.Txt", 2}, {"noext", 0}};
     for (auto [name, kind] : cases)
-        EXPECT_EQ(FileKind(QString::fromLatin1(name)), kind) << name;
+        EXPECT_EQ(int(FileKind(QString::fromLatin1(name))), kind) << name; // the file codes
 }
 
 TEST(Paths, RootIsTheEnvironmentsChoiceElseTheParentOfBin) {

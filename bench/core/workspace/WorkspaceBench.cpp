@@ -26,7 +26,7 @@ struct Workspace {
         manager.SetUiHooks(&ui);
         manager.SetHighlighter(&syn);
         manager.InitHost();
-        manager.SetScriptLanguage(language);
+        manager.SetScriptLanguage(ScriptLanguageOfCode(language));
         env.host = &port;
         env.options = &options;
         spot = std::make_unique<TCalcSpot>(env);

@@ -43,9 +43,9 @@ KorvaxCommandLine KorvaxCommandLine::Parse(const QStringList& arguments) {
             const auto language = next(QStringLiteral("language"));
             calcOptionSeen = true;
             if (language && language->compare(QLatin1String("vbscript"), Qt::CaseInsensitive) == 0)
-                line.language = 1;
+                line.language = ScriptLanguage::VBScript;
             else if (language && language->compare(QLatin1String("jscript"), Qt::CaseInsensitive) == 0)
-                line.language = 2;
+                line.language = ScriptLanguage::JScript;
             else
                 return usageError(QStringLiteral("--lang takes vbscript or jscript"));
         } else if (a.compare(QLatin1String("-tracelog"), Qt::CaseInsensitive) == 0 && i == 1) {

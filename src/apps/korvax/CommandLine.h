@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/values/ScriptLanguage.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -15,7 +17,7 @@ struct KorvaxCommandLine {
     QString expression;    // --eval
     QStringList variables; // --eval: NAME=VALUE texts
     bool showVariables = false;
-    int language = 1; // 1 VBScript, 2 JScript
+    ScriptLanguage language = ScriptLanguage::VBScript;
     bool degrees = false;
     QString error; // for UsageError
 

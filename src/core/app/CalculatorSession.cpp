@@ -38,8 +38,8 @@ TUndoLog& TCalculatorSession::undoLog() {
     return *undoLog_;
 }
 
-void TCalculatorSession::SetLanguage(int code) {
-    manager_.SetScriptLanguage(code);
+void TCalculatorSession::SetLanguage(ScriptLanguage language) {
+    manager_.SetScriptLanguage(language);
     spot_->Parse();
 }
 

@@ -38,8 +38,7 @@ public:
     // a message per error (the command line reports them after the calculation).
     void SetErrorsToItems(bool on) { env_.errorsToItems = on; }
 
-    // 1 VBScript, 2 JScript.
-    void SetLanguage(int code);
+    void SetLanguage(ScriptLanguage language);
     void SetDegrees(bool on);
 
     enum class UndoRecord { Add, Skip };

@@ -3,8 +3,10 @@
 // function board that its component file is read into. The boards themselves
 // (frames with buttons, grids, tools) implement IBoard.
 
+#include "core/values/ScriptLanguage.h"
 #include "core/values/ValueKind.h"
 #include "platform/Dispatch.h"
+#include "platform/Paths.h"
 
 #include <QString>
 #include <array>
@@ -62,7 +64,7 @@ public:
     bool AnyDefined() const;
 
     QString BoardName;
-    uint8_t Language = 0; // 1 VBScript, 2 JScript, 0 not known yet
+    ScriptLanguage Language = ScriptLanguage::Unknown; // not known yet
     QString PrivateMethods;
     bool DegreeSupport = false;
     bool ErrorReport = true;
@@ -86,9 +88,9 @@ public:
     virtual void Init(TBrdManager& manager, EvalFn eval, ExecFn exec, const QString& fileName) = 0;
 };
 
-// A board as the managers see it. Function boards (kind 1) have a shared
-// TInnerFB, data boards (kind 2) a dispatch object, tool boards (kind 3) a
-// package, a class name and, once registered, a plug-in.
+// A board as the managers see it. Function boards have a shared TInnerFB,
+// data boards a dispatch object, tool boards a package, a class name and,
+// once registered, a plug-in.
 class IBoard {
 public:
     virtual ~IBoard() = default;
@@ -96,7 +98,7 @@ public:
     virtual QString BoardName() const = 0;
     virtual void SetBoardName(const QString& name) = 0;
     virtual QString GroupName() const = 0;
-    virtual int Kind() const = 0; // BoardKind of platform/Paths.h
+    virtual BoardKind Kind() const = 0;
     virtual QString FileName() const = 0;
     virtual void SetFileName(const QString& name) = 0;
     virtual bool Enabled() const = 0;
@@ -110,7 +112,8 @@ public:
     // The board's class id, "{...}", from its component file's registration.
     virtual QString ClassId() const { return {}; }
     // Reads the component file into a new inner content (and the board's
-    // description); false after a message when the file cannot be read.
+    // description); false when there is nothing to read; raises EM with the
+    // reason when the file cannot be read.
     virtual bool ReadContent() { return true; }
 
     // Data boards.

@@ -8,13 +8,13 @@
 
 namespace kx {
 
-TItemManager* TBoardRegistries::RegistryOf(int kind) {
+TItemManager* TBoardRegistries::RegistryOf(BoardKind kind) {
     switch (kind) {
-    case bkFunction:
+    case BoardKind::Function:
         return &funcs_;
-    case bkData:
+    case BoardKind::Data:
         return &data_;
-    case bkTool:
+    case BoardKind::Tool:
         return &tools_;
     default:
         return nullptr;

@@ -4,6 +4,8 @@
 #include "core/script/FuncManager.h"
 #include "core/script/ToolManager.h"
 
+#include "platform/Paths.h"
+
 #include <memory>
 #include <utility>
 #include <vector>
@@ -24,7 +26,7 @@ public:
     const TDataManager& Data() const { return data_; }
     const TToolManager& Tools() const { return tools_; }
     // The registry of a board kind; null for a kind no registry holds.
-    TItemManager* RegistryOf(int kind);
+    TItemManager* RegistryOf(BoardKind kind);
 
     int BoardCount() const;
     IBoard* BoardAt(int index) const;

@@ -46,9 +46,9 @@ void TBrdManager::SetInterruptFlag(const std::atomic<bool>* flag) {
 }
 
 void TBrdManager::InitHost() {
-    settings_.language = 0;
+    settings_.language = ScriptLanguage::Unknown;
     settings_.explicitDeclarations = false;
-    SetScriptLanguage(1);
+    SetScriptLanguage(ScriptLanguage::VBScript);
 }
 
 UiHooks* TBrdManager::Ui() const {
@@ -57,10 +57,10 @@ UiHooks* TBrdManager::Ui() const {
     return center ? &center->ui() : nullptr;
 }
 
-void TBrdManager::SetScriptLanguage(int code) {
-    const bool changed = code != settings_.language;
-    settings_.language = code;
-    site_->SetLanguage(code);
+void TBrdManager::SetScriptLanguage(ScriptLanguage language) {
+    const bool changed = language != settings_.language;
+    settings_.language = language;
+    site_->SetLanguage(language);
     if (changed) script_.Reload();
 }
 
@@ -81,14 +81,14 @@ bool TBrdManager::OpenBoard(IBoard& board) {
     if (!registry) return false;
     bool added = true;
     switch (board.Kind()) {
-    case bkFunction:
+    case BoardKind::Function:
         added = boards_.Functions().AddFuncBoard(board);
         if (added) board.OnEdited = [this](IBoard& b) { funcBoardEdited(b); };
         break;
-    case bkData:
+    case BoardKind::Data:
         added = boards_.Data().AddDataBoard(board);
         break;
-    case bkTool:
+    case BoardKind::Tool:
         boards_.Tools().AddToolBoard(board);
         initPlugin(board);
         break;
@@ -113,16 +113,16 @@ bool TBrdManager::CloseBoard(IBoard& board) {
     const TItemManager* registry = boards_.RegistryOf(board.Kind());
     if (!registry) return false;
     switch (board.Kind()) {
-    case bkFunction:
+    case BoardKind::Function:
         if (!boards_.Functions().RemoveFuncBoard(board))
             throw BoardFailure(BoardError::FunctionBoardNotOpen, TItemManager::KeyOf(board));
         break;
-    case bkData:
+    case BoardKind::Data:
         if (!boards_.Data().RemoveDataBoard(board))
             throw EM(board.BoardName() + QStringLiteral(" cannot be closed."),
                      QStringLiteral("no data board %1 is open").arg(TItemManager::KeyOf(board)));
         break;
-    case bkTool:
+    case BoardKind::Tool:
         if (!boards_.Tools().RemoveToolBoard(board))
             throw BoardFailure(BoardError::ToolBoardNotOpen, TItemManager::KeyOf(board));
         break;

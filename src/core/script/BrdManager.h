@@ -49,8 +49,8 @@ public:
     void InitHost();
 
     // --- settings
-    void SetScriptLanguage(int code);
-    int ScriptLanguage() const { return settings_.language; }
+    void SetScriptLanguage(ScriptLanguage language);
+    ScriptLanguage Language() const { return settings_.language; }
     bool IsJScript() const { return settings_.IsJScript(); }
     void SetExplicit(bool on);
     bool Explicit() const { return settings_.explicitDeclarations; }

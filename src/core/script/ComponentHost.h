@@ -67,7 +67,7 @@ public:
     };
     // A place for one more engine of `language`. Throws ScriptError 7 (Out of
     // memory) when the bound is reached.
-    std::unique_ptr<EngineReservation> ReserveEngine(int language);
+    std::unique_ptr<EngineReservation> ReserveEngine(ScriptLanguage language);
 
     const QString& RegistryFile() const { return registryFile_; }
     const ScriptSite::EngineFactory& Factory() const { return factory_; }

@@ -7,13 +7,13 @@
 
 namespace kx {
 
-std::unique_ptr<ScriptEngine> CreateScriptEngine(int languageCode) {
-    switch (languageCode) {
+std::unique_ptr<ScriptEngine> CreateScriptEngine(ScriptLanguage language) {
+    switch (language) {
 #if defined(KORVAX_HAVE_VBSCRIPT)
-    case 1:
+    case ScriptLanguage::VBScript:
         return std::make_unique<vbs::VbsEngine>();
 #endif
-    case 2:
+    case ScriptLanguage::JScript:
         return std::make_unique<JScriptEngine>();
     default:
         return nullptr;

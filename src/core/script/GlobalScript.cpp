@@ -59,7 +59,7 @@ QStringList TGlobalScript::compose() {
             continue;
         }
         switch (b->Kind()) {
-        case bkFunction: {
+        case BoardKind::Function: {
             // A board open in two groups is declared once.
             if (declared.contains(name, Qt::CaseInsensitive)) break;
             const auto inner = b->Inner();
@@ -68,10 +68,10 @@ QStringList TGlobalScript::compose() {
             declareFunctionBoard(*b, *inner, lines);
             break;
         }
-        case bkData:
+        case BoardKind::Data:
             if (auto d = b->Dispatch()) site_.AddNamedItem(name, d);
             break;
-        case bkTool:
+        case BoardKind::Tool:
             if (auto p = b->Plugin())
                 if (auto d = p->Dispatch()) site_.AddNamedItem(name, d);
             break;

@@ -44,11 +44,12 @@ QString attribute(const QDomElement& e, const char* name) {
     return {};
 }
 
-int languageCode(const QString& name) {
+// The language a component's script element names (VBScript when it names none).
+ScriptLanguage languageOf(const QString& name) {
     const QString n = lower(name.trimmed());
-    if (n.isEmpty() || n == QLatin1String("vbscript")) return slVBScript;
-    if (n == QLatin1String("jscript") || n == QLatin1String("javascript")) return slJScript;
-    return slUnknown;
+    if (n.isEmpty() || n == QLatin1String("vbscript")) return ScriptLanguage::VBScript;
+    if (n == QLatin1String("jscript") || n == QLatin1String("javascript")) return ScriptLanguage::JScript;
+    return ScriptLanguage::Unknown;
 }
 
 } // namespace
@@ -145,15 +146,15 @@ Ref<ScriptComponent> ScriptComponent::Load(const QString& path, ComponentHost& h
     }
 
     // The script, with the file line of each of its lines.
-    int language = 0;
+    ScriptLanguage language = ScriptLanguage::Unknown;
     int searchFrom = 0;
     for (const QDomElement& s : children(component, "script")) {
-        const int code = languageCode(attribute(s, "language"));
-        if (code == slUnknown)
+        const ScriptLanguage code = languageOf(attribute(s, "language"));
+        if (code == ScriptLanguage::Unknown)
             loadError(
                 path,
                 QStringLiteral("the script language \"%1\" is not supported").arg(attribute(s, "language")));
-        if (language != 0 && code != language) loadError(path, QStringLiteral("its scripts mix languages"));
+        if (language != ScriptLanguage::Unknown && code != language) loadError(path, QStringLiteral("its scripts mix languages"));
         language = code;
         // Where the script's text starts in the file: after the element's
         // opening tag and a CDATA opening, if any.
@@ -173,7 +174,7 @@ Ref<ScriptComponent> ScriptComponent::Load(const QString& path, ComponentHost& h
             self->fileLines_.push_back(startLine + i);
         }
     }
-    self->language_ = language == 0 ? slVBScript : language;
+    self->language_ = language == ScriptLanguage::Unknown ? ScriptLanguage::VBScript : language;
     self->reservation_ = host.ReserveEngine(self->language_);
     try {
         self->engine_ = host.Factory() ? host.Factory()(self->language_) : nullptr;
@@ -277,7 +278,7 @@ Variant ScriptComponent::callFunction(const QString& function, Args& args) {
     frame_->values = args.values();
     QStringList names;
     Variant result;
-    if (language_ == slJScript) {
+    if (language_ == ScriptLanguage::JScript) {
         for (int i = 0; i < n; ++i)
             names << QStringLiteral("KxCall_.Arg(%1)").arg(i);
         result = engine_->evaluate(function + QLatin1Char('(') + names.join(QStringLiteral(", ")) +
@@ -317,7 +318,7 @@ void ScriptComponent::putProperty(const Member& m, const Variant& value) {
     frame_->values = {value};
     QString text;
     const QString arg = QStringLiteral("KxCall_.Arg(0)");
-    if (language_ == slJScript) {
+    if (language_ == ScriptLanguage::JScript) {
         text = m.putter.isEmpty() ? m.variable + QStringLiteral(" = ") + arg + QLatin1Char(';')
                                   : m.putter + QLatin1Char('(') + arg + QStringLiteral(");");
     } else if (m.putter.isEmpty()) {
@@ -425,8 +426,8 @@ ComponentHost::EngineReservation::~EngineReservation() {
     if (jscript_) --counts_->jscript;
 }
 
-std::unique_ptr<ComponentHost::EngineReservation> ComponentHost::ReserveEngine(int language) {
-    const bool jscript = language == slJScript;
+std::unique_ptr<ComponentHost::EngineReservation> ComponentHost::ReserveEngine(ScriptLanguage language) {
+    const bool jscript = language == ScriptLanguage::JScript;
     if (engines_->all >= MaxLiveEngines || (jscript && engines_->jscript >= MaxLiveJScriptEngines))
         throw ScriptError(err::OutOfMemory,
                           QStringLiteral("Out of memory: too many objects (%1 script components are alive, "

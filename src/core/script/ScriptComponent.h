@@ -32,7 +32,7 @@ public:
     const QString& path() const { return path_; }
     const QString& progId() const { return progId_; }
     const QString& classId() const { return classId_; }
-    int language() const { return language_; }
+    ScriptLanguage language() const { return language_; }
     bool hasMember(const QString& name) const;
 
 private:
@@ -59,7 +59,7 @@ private:
     QString path_;
     QString progId_;
     QString classId_;
-    int language_ = 1;
+    ScriptLanguage language_ = ScriptLanguage::VBScript;
     std::vector<Member> members_;
     // Declared before the engine, so the place is given back after the engine is gone.
     std::unique_ptr<ComponentHost::EngineReservation> reservation_;

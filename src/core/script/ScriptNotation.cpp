@@ -4,39 +4,11 @@
 #include "ScriptText.h"
 #include "boards/highlighter/SynVBScriptSyn.h"
 #include "core/messages/Messages.h"
+#include "core/text/ScriptLexis.h"
 
 namespace kx {
 
 namespace {
-
-// Positions of the text that are inside string literals.
-std::vector<bool> insideStrings(const QString& t, int language) {
-    std::vector<bool> inside(size_t(t.size()), false);
-    const int n = int(t.size());
-    for (int i = 0; i < n; ++i) {
-        const QChar c = t[i];
-        const bool opens = c == QLatin1Char('"') || (language == 2 && c == QLatin1Char('\''));
-        if (!opens) continue;
-        const int start = i++;
-        while (i < n) {
-            if (language == 2 && t[i] == QLatin1Char('\\')) {
-                i += 2;
-                continue;
-            }
-            if (t[i] == c) {
-                if (language != 2 && i + 1 < n && t[i + 1] == c) {
-                    i += 2;
-                    continue;
-                }
-                break;
-            }
-            ++i;
-        }
-        for (int k = start; k <= std::min(i, n - 1); ++k)
-            inside[size_t(k)] = true;
-    }
-    return inside;
-}
 
 bool isWordChar(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_');
@@ -47,20 +19,7 @@ bool isWordChar(QChar c) {
 TScriptTokens TScriptNotation::TokenizeScript(const QString& input) const {
     TScriptTokens out;
     if (!highlighter_) return out;
-    QString line = input;
-    if (!settings_.IsJScript()) {
-        // The comment starts at the first apostrophe outside a string literal.
-        bool inString = false;
-        for (int i = 0; i < line.size(); ++i) {
-            if (line[i] == QLatin1Char('"'))
-                inString = !inString;
-            else if (line[i] == QLatin1Char('\'') && !inString) {
-                line.truncate(i);
-                break;
-            }
-        }
-    }
-    line = line.trimmed();
+    const QString line = input.left(ScriptLexis::OfLanguage(settings_.language).CodeEnd(input)).trimmed();
     for (const TSynToken& t : highlighter_->ScanLine(line))
         out.push_back({t.Text, t.Start + 1, int(t.Text.size()), t.Kind});
     // «A.B» of two function words is one function token.
@@ -100,7 +59,7 @@ QString TScriptNotation::TranslateFunctions(const QString& text) const {
 }
 
 QString TScriptNotation::TranslateBlocks(const QString& input) const {
-    const int language = settings_.language;
+    const ScriptLanguage language = settings_.language;
     if (!scripttext::QuotesBalanced(input, language)) throw EM(scripttext::UnbalancedMessage(input));
     const TDataManager& data = boards_.Data();
     QString text = input;
@@ -112,9 +71,9 @@ QString TScriptNotation::TranslateBlocks(const QString& input) const {
         const QString open = name + QLatin1Char('[');
         int from = 0;
         for (;;) {
-            const auto inside = insideStrings(text, language);
+            const auto inside = ScriptLexis::OfLanguage(language).NotCode(text);
             int at = int(text.indexOf(open, from, Qt::CaseInsensitive));
-            // Only the whole name outside string literals: «xTab[» is no «Tab[».
+            // Only the whole name outside literals and comments: «xTab[» is no «Tab[».
             while (at >= 0 && (inside[size_t(at)] ||
                                (at > 0 && (isWordChar(text[at - 1]) || text[at - 1] == QLatin1Char('.')))))
                 at = int(text.indexOf(open, at + 1, Qt::CaseInsensitive));

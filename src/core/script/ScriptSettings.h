@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/values/ScriptLanguage.h"
+
 namespace kx {
 
 // The settings of the script host that every part of it reads.
 struct TScriptSettings {
-    int language = 1; // 1 VBScript, 2 JScript
+    ScriptLanguage language = ScriptLanguage::VBScript;
     // The "Explicit" menu item: the global script starts with Option Explicit
     // and assignments declare their names.
     bool explicitDeclarations = false;
@@ -12,7 +14,7 @@ struct TScriptSettings {
     // nothing defines is an error, not an Empty that computes as 0.
     bool optionExplicit = true;
 
-    bool IsJScript() const { return language == 2; }
+    bool IsJScript() const { return language == ScriptLanguage::JScript; }
 };
 
 } // namespace kx

@@ -9,8 +9,8 @@ ScriptSite::ScriptSite(EngineFactory factory)
 
 ScriptSite::~ScriptSite() = default;
 
-void ScriptSite::SetLanguage(int code) {
-    language_ = code;
+void ScriptSite::SetLanguage(ScriptLanguage language) {
+    language_ = language;
 }
 
 QString ScriptSite::LanguageName() const {

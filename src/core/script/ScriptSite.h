@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/values/ScriptLanguage.h"
 #include "platform/ScriptEngine.h"
 
 #include <QString>
@@ -18,9 +19,8 @@ namespace kx {
 // use); evaluation returns Null on failure.
 class ScriptSite {
 public:
-    // Makes an engine for a language code (1 VBScript, 2 JScript); null when
-    // the language has no engine here.
-    using EngineFactory = std::function<std::unique_ptr<ScriptEngine>(int languageCode)>;
+    // Makes an engine for a language; null when the language has no engine here.
+    using EngineFactory = std::function<std::unique_ptr<ScriptEngine>(ScriptLanguage language)>;
     // line, description, source line, character position.
     using ErrorHandler =
         std::function<void(int line, const QString& description, const QString& sourceLine, int position)>;
@@ -35,8 +35,8 @@ public:
 
     // Chooses the language of the engines made from now on. The current
     // engine stays until the next reset.
-    void SetLanguage(int code);
-    int Language() const { return language_; }
+    void SetLanguage(ScriptLanguage language);
+    ScriptLanguage Language() const { return language_; }
     QString LanguageName() const;
 
     // Named items, in the order added; adding a name again replaces its object.
@@ -74,7 +74,7 @@ private:
     EngineFactory factory_;
     ErrorHandler errorHandler_;
     EngineSetup setup_;
-    int language_ = 1;
+    ScriptLanguage language_ = ScriptLanguage::VBScript;
     std::vector<std::pair<QString, Ref<IDispatchObject>>> items_;
     std::unique_ptr<ScriptEngine> engine_;
     int depth_ = 0;

@@ -1,6 +1,9 @@
 #include "TextHelpers.h"
 
+#include "ScriptLexis.h"
 #include "platform/NumberText.h"
+
+#include <algorithm>
 
 namespace kx {
 
@@ -50,8 +53,9 @@ bool IsValidName(const QString& text) {
 }
 
 bool CutComment(QString& text) {
-    if (text.count(QLatin1Char('\'')) % 2 == 0) return true;
-    text.truncate(text.lastIndexOf(QLatin1Char('\'')));
+    const int end = ScriptLexis::Tokens().CodeEnd(text);
+    if (end == text.size()) return true;
+    text.truncate(end);
     return false;
 }
 
@@ -61,6 +65,7 @@ QStringList TokenizeText(const QString& input) {
     if (text.isEmpty()) return tokens;
     CutComment(text);
     text = text.trimmed();
+    const std::vector<ScriptLexis::Span> literals = ScriptLexis::Tokens().Scan(text);
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n) {
@@ -85,19 +90,11 @@ QStringList TokenizeText(const QString& input) {
                 while (i < n && text[i].isDigit())
                     ++i;
             }
-        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            ++i;
-            while (i < n) {
-                if (text[i] == c) {
-                    if (i + 1 < n && text[i + 1] == c) {
-                        i += 2; // a doubled quote inside the string
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                ++i;
-            }
+        } else if (const auto literal = std::find_if(
+                       literals.begin(), literals.end(),
+                       [&](const ScriptLexis::Span& s) { return s.kind == ScriptLexis::Kind::Literal && s.start == i; });
+                   literal != literals.end()) {
+            i = literal->end;
         } else {
             ++i;
         }

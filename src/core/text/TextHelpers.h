@@ -16,8 +16,9 @@ bool IsValidName(const QString& text);
 // A script identifier: a letter, then letters, digits and "_".
 bool IsIdentifier(const QString& text);
 
-// With an even count of apostrophes: true, text unchanged. With an odd count
-// the text is cut before the last apostrophe and the result is false.
+// An apostrophe that opens no closed literal ("..." or '...', the quote
+// doubled inside) starts a comment: the text is cut before it and the result
+// is false. Without one: true, text unchanged.
 bool CutComment(QString& text);
 
 // The text without its comment, trimmed, split into tokens: identifiers,

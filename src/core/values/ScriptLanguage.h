@@ -1,15 +1,20 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 
 namespace kx {
 
-// The script languages by code: 1 "VBScript", 2 "JScript".
-enum ScriptLanguage { slUnknown = 0, slVBScript = 1, slJScript = 2 };
+// The script languages. Files and command lines keep their codes (1
+// VBScript, 2 JScript): convert where they are read and written.
+enum class ScriptLanguage : uint8_t { Unknown = 0, VBScript = 1, JScript = 2 };
 
-// The language's name; empty for other codes.
-QString ScriptLangName(int code);
-// The code of a language name (ignoring case); 0 for other names.
-int ScriptLangCode(const QString& name);
+// The language of a code; Unknown for other codes.
+ScriptLanguage ScriptLanguageOfCode(int code);
+int ScriptLanguageCode(ScriptLanguage language);
+// The language's name ("VBScript", "JScript"); empty for Unknown.
+QString ScriptLangName(ScriptLanguage language);
+// The language of a name (ignoring case); Unknown for other names.
+ScriptLanguage ScriptLangOfName(const QString& name);
 
 } // namespace kx

@@ -19,12 +19,12 @@ struct Managers : HostFixture {
         HostFixture::SetUp();
         manager->SetHighlighter(&highlighter);
         manager->RegisterScriptObject(*calc);
-        manager->SetScriptLanguage(2);
+        manager->SetScriptLanguage(ScriptLanguage::JScript);
         ui.events.clear();
     }
     std::unique_ptr<FakeBoard> functionBoard(const QString& name, const QString& group,
                                              const QStringList& fns, bool degrees = false) {
-        auto b = std::make_unique<FakeBoard>(name, group, bkFunction, trig);
+        auto b = std::make_unique<FakeBoard>(name, group, BoardKind::Function, trig);
         b->content = Functions(fns, degrees);
         return b;
     }
@@ -44,7 +44,7 @@ TEST_F(Managers, TheSameBoardInTwoGroupsIsDeclaredOnceAndSharesItsContent) {
     EXPECT_EQ(a2->inner, a1->inner);
     EXPECT_FALSE(manager->OpenBoard(*a2)); // already in that group
 
-    const QString path = scripttext::Quote(QStringLiteral("script:") + trig, 2);
+    const QString path = scripttext::Quote(QStringLiteral("script:") + trig, ScriptLanguage::JScript);
     EXPECT_EQ(manager->GlobalScript(),
               QStringLiteral("var Trig;\r\nTrig = GetObject(%1);\r\nTrig.Deg_ = false;\r\n"
                              "var Other;\r\nOther = GetObject(%1);\r\n")
@@ -75,11 +75,11 @@ TEST_F(Managers, TheSameBoardInTwoGroupsIsDeclaredOnceAndSharesItsContent) {
 }
 
 TEST_F(Managers, VBScriptDeclarationsUseDimAndSet) {
-    manager->SetScriptLanguage(1);
+    manager->SetScriptLanguage(ScriptLanguage::VBScript);
     manager->SetExplicit(true);
     auto b = functionBoard(QStringLiteral("Trig"), QStringLiteral("G"), {QStringLiteral("sind")}, true);
     manager->OpenBoard(*b);
-    const QString path = scripttext::Quote(QStringLiteral("script:") + trig, 1);
+    const QString path = scripttext::Quote(QStringLiteral("script:") + trig, ScriptLanguage::VBScript);
     EXPECT_EQ(manager->GlobalScript(),
               QStringLiteral("Option Explicit ' RELOAD\r\ndim Trig\r\nSet Trig = GetObject(%1)\r\n"
                              "Trig.Deg_ = false\r\n")
@@ -108,9 +108,9 @@ TEST_F(Managers, EmptyOrDisabledBoardsAreNotDeclared) {
 }
 
 TEST_F(Managers, JScriptPathsKeepTheirBackslashesAndQuotes) {
-    EXPECT_EQ(scripttext::Quote(QStringLiteral("script:C:\\a\"b.wsc"), 2),
+    EXPECT_EQ(scripttext::Quote(QStringLiteral("script:C:\\a\"b.wsc"), ScriptLanguage::JScript),
               QStringLiteral("\"script:C:\\\\a\\\"b.wsc\""));
-    EXPECT_EQ(scripttext::Quote(QStringLiteral("script:C:\\a\"b.wsc"), 1),
+    EXPECT_EQ(scripttext::Quote(QStringLiteral("script:C:\\a\"b.wsc"), ScriptLanguage::VBScript),
               QStringLiteral("\"script:C:\\a\"\"b.wsc\""));
 }
 
@@ -119,7 +119,7 @@ TEST_F(Managers, AutomaticReloadOffDefersToOneReloadWhenSwitchedOn) {
     EXPECT_TRUE(manager->SetAutoReload(false));
     auto a = functionBoard(QStringLiteral("A"), QStringLiteral("G"), {QStringLiteral("fa")});
     auto b = functionBoard(QStringLiteral("B"), QStringLiteral("G"), {QStringLiteral("fb")});
-    FakeBoard tab(QStringLiteral("Tab"), QStringLiteral("G"), bkData);
+    FakeBoard tab(QStringLiteral("Tab"), QStringLiteral("G"), BoardKind::Data);
     tab.dispatch = makeRef<FakeDataDispatch>();
     manager->OpenBoard(*a);
     manager->OpenBoard(*b);
@@ -136,7 +136,7 @@ TEST_F(Managers, AutomaticReloadOffDefersToOneReloadWhenSwitchedOn) {
 }
 
 TEST_F(Managers, DataBoardsAreNamedItemsAndLoadingIsSetDuringReload) {
-    FakeBoard tab(QStringLiteral("Tab"), QStringLiteral("G"), bkData);
+    FakeBoard tab(QStringLiteral("Tab"), QStringLiteral("G"), BoardKind::Data);
     auto data = makeRef<FakeDataDispatch>();
     tab.dispatch = data;
     bool loadingDuringReload = false;
@@ -207,7 +207,7 @@ TEST_F(Managers, DuplicatedAndBuiltInNamesNeedTheFullSyntax) {
     // A VBScript comment and the outer blanks go; a JScript text keeps its apostrophes.
     EXPECT_EQ(manager->TranslateFunctions(QStringLiteral("three('a')")),
               QStringLiteral("Brd3.three('a')"));
-    manager->SetScriptLanguage(1);
+    manager->SetScriptLanguage(ScriptLanguage::VBScript);
     EXPECT_EQ(manager->TranslateFunctions(QStringLiteral("  three(1)  ' a comment")),
               QStringLiteral("Brd3.three(1)"));
 
@@ -219,10 +219,10 @@ TEST_F(Managers, DuplicatedAndBuiltInNamesNeedTheFullSyntax) {
 }
 
 TEST_F(Managers, TranslateBlocksTurnsElementsIntoSubMCalls) {
-    FakeBoard tab(QStringLiteral("Tab"), QStringLiteral("G"), bkData);
+    FakeBoard tab(QStringLiteral("Tab"), QStringLiteral("G"), BoardKind::Data);
     tab.dispatch = makeRef<FakeDataDispatch>();
     manager->OpenBoard(tab);
-    manager->SetScriptLanguage(1);
+    manager->SetScriptLanguage(ScriptLanguage::VBScript);
     struct Case {
         const char* in;
         const char* out;
@@ -235,6 +235,7 @@ TEST_F(Managers, TranslateBlocksTurnsElementsIntoSubMCalls) {
         {"\"Tab[1]\" & Tab[2]", "\"Tab[1]\" & Tab.SubM(\"2\")"},
         {"Tab[\"]\"]", "Tab.SubM(\"\"\"]\"\"\")"},
         {"Other[1]", "Other[1]"},
+        {"Tab[1] ' Tab[2]", "Tab.SubM(\"1\") ' Tab[2]"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(manager->TranslateBlocks(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
@@ -244,7 +245,7 @@ TEST_F(Managers, TranslateBlocksTurnsElementsIntoSubMCalls) {
 TEST_F(Managers, TokenizeScriptMergesBoardFunctionPairsAndDropsTheComment) {
     auto b = functionBoard(QStringLiteral("Brd"), QStringLiteral("G"), {QStringLiteral("fn")});
     manager->OpenBoard(*b);
-    manager->SetScriptLanguage(1);
+    manager->SetScriptLanguage(ScriptLanguage::VBScript);
     const TScriptTokens tokens = manager->TokenizeScript(QStringLiteral("  Brd.fn(x) + fn(\"it's\") ' note"));
     QStringList texts;
     for (const auto& t : tokens)
@@ -260,6 +261,13 @@ TEST_F(Managers, TokenizeScriptMergesBoardFunctionPairsAndDropsTheComment) {
     EXPECT_EQ(tokens[7].Position, 13);
     EXPECT_EQ(tokens[9].Kind, tkString);
 
+    // A Rem statement is a comment too; a name that starts with Rem is not.
+    EXPECT_EQ(manager->TokenizeScript(QStringLiteral("fn(1) : Rem it's")).back().Text, QStringLiteral(":"));
+    EXPECT_EQ(manager->TokenizeScript(QStringLiteral("Remark + 1")).front().Text, QStringLiteral("Remark"));
+    // JScript: the comment starts at // outside a literal.
+    manager->SetScriptLanguage(ScriptLanguage::JScript);
+    EXPECT_EQ(manager->TranslateFunctions(QStringLiteral("fn('//') // fn(2)")), QStringLiteral("Brd.fn('//')"));
+
     manager->SetHighlighter(nullptr);
     EXPECT_TRUE(manager->TokenizeScript(QStringLiteral("fn(1)")).empty());
     EXPECT_EQ(manager->TranslateFunctions(QStringLiteral("fn(1)")), QStringLiteral("fn(1)"));
@@ -267,7 +275,7 @@ TEST_F(Managers, TokenizeScriptMergesBoardFunctionPairsAndDropsTheComment) {
 
 TEST_F(Managers, WordListsFollowTheOpenBoards) {
     auto b = functionBoard(QStringLiteral("Brd"), QStringLiteral("G"), {QStringLiteral("fn")});
-    FakeBoard tab(QStringLiteral("Tab"), QStringLiteral("G"), bkData);
+    FakeBoard tab(QStringLiteral("Tab"), QStringLiteral("G"), BoardKind::Data);
     tab.dispatch = makeRef<FakeDataDispatch>();
     manager->OpenBoard(*b);
     manager->OpenBoard(tab);
@@ -297,7 +305,7 @@ TEST_F(Managers, GroupsAreIdentifiersOnceEach) {
 }
 
 TEST_F(Managers, BoardsCountFunctionsThenDataThenTools) {
-    FakeBoard tab(QStringLiteral("Tab"), QStringLiteral("G"), bkData);
+    FakeBoard tab(QStringLiteral("Tab"), QStringLiteral("G"), BoardKind::Data);
     tab.dispatch = makeRef<FakeDataDispatch>();
     auto f = functionBoard(QStringLiteral("F"), QStringLiteral("G"), {QStringLiteral("f")});
     manager->OpenBoard(tab);
@@ -408,7 +416,7 @@ public:
 class FakeToolBoard : public FakeBoard {
 public:
     FakeToolBoard(QString cls, QString package)
-        : FakeBoard(QStringLiteral("tool"), QStringLiteral("G"), bkTool, QStringLiteral("x.tbd"))
+        : FakeBoard(QStringLiteral("tool"), QStringLiteral("G"), BoardKind::Tool, QStringLiteral("x.tbd"))
         , cls_(std::move(cls))
         , package_(std::move(package)) {}
     QString PackageFile() const override { return package_; }

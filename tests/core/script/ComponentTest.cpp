@@ -17,11 +17,11 @@ struct Components : HostFixture {
     void SetUp() override {
         HostFixture::SetUp();
         manager->RegisterScriptObject(*calc);
-        manager->SetScriptLanguage(2);
+        manager->SetScriptLanguage(ScriptLanguage::JScript);
         ui.events.clear();
     }
     static QString moniker(const QString& file) {
-        return scripttext::Quote(QStringLiteral("script:") + DataPath(file), 2);
+        return scripttext::Quote(QStringLiteral("script:") + DataPath(file), ScriptLanguage::JScript);
     }
     bool load(const QString& name, const QString& file) {
         return manager->ExecScript(QStringLiteral("var ") + name + QStringLiteral(" = GetObject(") +
@@ -135,7 +135,7 @@ TEST_F(Components, TooManyAttachedComponentsFailWithOutOfMemory) {
                                                         "<script language=\"JScript\">function f() { return 1; }"
                                                         "</script></component>\n")));
     EXPECT_FALSE(manager->ExecScript(QStringLiteral("var M = GetObject(") +
-                                     scripttext::Quote(QStringLiteral("script:") + many, 2) +
+                                     scripttext::Quote(QStringLiteral("script:") + many, ScriptLanguage::JScript) +
                                      QStringLiteral(");")));
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].contains(QStringLiteral("Out of memory: too many objects")))

@@ -18,7 +18,7 @@ struct Plugins : HostFixture {
     void SetUp() override {
         HostFixture::SetUp();
         manager->RegisterScriptObject(*calc);
-        manager->SetScriptLanguage(2);
+        manager->SetScriptLanguage(ScriptLanguage::JScript);
         ui.events.clear();
     }
     Variant eval(const QString& expr) {
@@ -121,7 +121,7 @@ TEST_F(Plugins, ABoardRegisteredByKorvaxRegsvrWorksFromTheGlobalScript) {
         {1, "TrigV.wsc", "{7d0e4a13-2b6c-4f88-8e21-5c9b0a3f6d72}", "Korvax.TrigV"},
     };
     for (const Case& c : cases) {
-        if (!CreateScriptEngine(c.language)) continue;
+        if (!CreateScriptEngine(ScriptLanguageOfCode(c.language))) continue;
         QTemporaryDir root;
         auto m = std::make_unique<TBrdManager>(&CreateScriptEngine,
                                                root.filePath(QStringLiteral("Bin/Components.ini")));
@@ -132,10 +132,10 @@ TEST_F(Plugins, ABoardRegisteredByKorvaxRegsvrWorksFromTheGlobalScript) {
             return regsvr(root.path(), args);
         });
         m->RegisterScriptObject(*calc);
-        m->SetScriptLanguage(c.language);
+        m->SetScriptLanguage(ScriptLanguageOfCode(c.language));
         ui.events.clear();
         const QString classId = QString::fromUtf8(c.classId);
-        FakeBoard board(QStringLiteral("Trig"), QStringLiteral("G"), bkFunction,
+        FakeBoard board(QStringLiteral("Trig"), QStringLiteral("G"), BoardKind::Function,
                         DataPath(QString::fromUtf8(c.file)));
         board.content = Functions({QStringLiteral("sind"), QStringLiteral("hyp")}, true);
         board.classId = classId;

@@ -24,7 +24,7 @@ TEST(ScriptSite, ResetGivesAFreshEngineWithAllNamedItemsAndNoResetKeepsState) {
     ScriptSite site(&CreateScriptEngine);
     SiteErrors errors;
     site.SetErrorHandler(errors.handler());
-    site.SetLanguage(2);
+    site.SetLanguage(ScriptLanguage::JScript);
     EXPECT_EQ(site.LanguageName(), QStringLiteral("JScript"));
     auto calc = makeRef<FakeCalc>();
     site.AddNamedItem(QStringLiteral("Calc_"), calc);
@@ -52,7 +52,7 @@ TEST(ScriptSite, EvaluationFailsWithNullAndTheErrorsPlace) {
     ScriptSite site(&CreateScriptEngine);
     SiteErrors errors;
     site.SetErrorHandler(errors.handler());
-    site.SetLanguage(2);
+    site.SetLanguage(ScriptLanguage::JScript);
     EXPECT_TRUE(site.Evaluate(QStringLiteral("1 +* 2")).isNull());
     EXPECT_FALSE(site.Execute(QStringLiteral("var a = 1;\nvar b = a +* 2;"), false));
     ASSERT_EQ(errors.list.size(), 2u);
@@ -62,10 +62,10 @@ TEST(ScriptSite, EvaluationFailsWithNullAndTheErrorsPlace) {
 }
 
 TEST(ScriptSite, ALanguageWithoutEngineFailsThroughTheErrorHandler) {
-    ScriptSite site([](int) { return std::unique_ptr<ScriptEngine>(); });
+    ScriptSite site([](ScriptLanguage) { return std::unique_ptr<ScriptEngine>(); });
     SiteErrors errors;
     site.SetErrorHandler(errors.handler());
-    site.SetLanguage(2);
+    site.SetLanguage(ScriptLanguage::JScript);
     EXPECT_FALSE(site.Execute(QStringLiteral("var a;"), true));
     EXPECT_TRUE(site.Evaluate(QStringLiteral("1")).isNull());
     ASSERT_EQ(errors.list.size(), 2u);
@@ -76,7 +76,7 @@ TEST(ScriptSite, NeverResetsUnderARunningScript) {
     ScriptSite site(&CreateScriptEngine);
     SiteErrors errors;
     site.SetErrorHandler(errors.handler());
-    site.SetLanguage(2);
+    site.SetLanguage(ScriptLanguage::JScript);
     auto calc = makeRef<FakeCalc>();
     bool resetRefused = false;
     calc->onHook = [&] { resetRefused = !site.Execute(QStringLiteral("var z = 1;"), true); };
@@ -91,7 +91,7 @@ TEST(ScriptSite, TheInterruptFlagStopsALongRun) {
     ScriptSite site(&CreateScriptEngine);
     SiteErrors errors;
     site.SetErrorHandler(errors.handler());
-    site.SetLanguage(2);
+    site.SetLanguage(ScriptLanguage::JScript);
     std::atomic<bool> cancel{true};
     site.SetInterruptFlag(&cancel);
     EXPECT_FALSE(site.Execute(QStringLiteral("while (true) {}"), true));
@@ -108,7 +108,7 @@ struct JScriptHost : HostFixture {
     void SetUp() override {
         HostFixture::SetUp();
         manager->RegisterScriptObject(*calc);
-        manager->SetScriptLanguage(2);
+        manager->SetScriptLanguage(ScriptLanguage::JScript);
         ui.events.clear();
     }
 };
@@ -205,7 +205,7 @@ TEST_F(JScriptHost, AssignVarUsesTheLanguagesFormsAndNullsAFailure) {
 }
 
 TEST_F(JScriptHost, AssignVarToADataBoardCallsSetData) {
-    FakeBoard tab(QStringLiteral("Tab"), QStringLiteral("G"), bkData);
+    FakeBoard tab(QStringLiteral("Tab"), QStringLiteral("G"), BoardKind::Data);
     auto data = makeRef<FakeDataDispatch>();
     tab.dispatch = data;
     ASSERT_TRUE(manager->OpenBoard(tab));

@@ -124,7 +124,7 @@ public:
 // A board as the managers see it.
 class FakeBoard : public IBoard {
 public:
-    FakeBoard(QString name, QString group, int kind, QString file = QStringLiteral("board.wsc"))
+    FakeBoard(QString name, QString group, BoardKind kind, QString file = QStringLiteral("board.wsc"))
         : name_(std::move(name))
         , group_(std::move(group))
         , kind_(kind)
@@ -133,7 +133,7 @@ public:
     QString BoardName() const override { return name_; }
     void SetBoardName(const QString& name) override { name_ = name; }
     QString GroupName() const override { return group_; }
-    int Kind() const override { return kind_; }
+    BoardKind Kind() const override { return kind_; }
     QString FileName() const override { return file_; }
     void SetFileName(const QString& name) override { file_ = name; }
     bool Enabled() const override { return enabled; }
@@ -164,7 +164,7 @@ public:
 
 private:
     QString name_, group_;
-    int kind_;
+    BoardKind kind_;
     QString file_;
 };
 
@@ -215,8 +215,8 @@ struct HostFixture : ::testing::Test {
     }
     std::unique_ptr<TBrdManager> makeManager() {
         auto m = std::make_unique<TBrdManager>(
-            [this](int code) -> std::unique_ptr<ScriptEngine> {
-                auto inner = CreateScriptEngine(code);
+            [this](ScriptLanguage language) -> std::unique_ptr<ScriptEngine> {
+                auto inner = CreateScriptEngine(language);
                 if (!inner) return nullptr;
                 return std::make_unique<CountingEngine>(std::move(inner), &seen);
             },

@@ -16,7 +16,7 @@ struct VBScriptHost : HostFixture {
     TSynVBScriptSyn highlighter;
     void SetUp() override {
         HostFixture::SetUp();
-        if (!CreateScriptEngine(1)) GTEST_SKIP() << "no VBScript engine in this build";
+        if (!CreateScriptEngine(ScriptLanguage::VBScript)) GTEST_SKIP() << "no VBScript engine in this build";
         manager->SetHighlighter(&highlighter);
         manager->RegisterScriptObject(*calc);
         manager->InitHost(); // VBScript
@@ -28,7 +28,7 @@ struct VBScriptHost : HostFixture {
         return v;
     }
     QString moniker(const QString& file) const {
-        return scripttext::Quote(QStringLiteral("script:") + DataPath(file), 1);
+        return scripttext::Quote(QStringLiteral("script:") + DataPath(file), ScriptLanguage::VBScript);
     }
 };
 
@@ -79,7 +79,7 @@ TEST_F(VBScriptHost, UnbalancedQuotesAreRejectedBeforeTheEngine) {
     };
     const Case cases[] = {
         {"\"a\"\"b\"", true}, {"\"it's\" & \"x\"", true}, {"1 ' a \" in a comment", true},
-        {"\"abc", false},     {"\"a\"\"", false},
+        {"\"abc", false},     {"\"a\"\"", false}, {"1 : Rem don't \"stop", true}, {"Remark = \"a", false},
     };
     for (const Case& c : cases) {
         seen.clear();
@@ -107,8 +107,8 @@ TEST_F(VBScriptHost, TwoFunctionBoardsInTwoGroupsDeclareTheSharedBoardOnce) {
     const QString trig = DataPath(QStringLiteral("TrigV.wsc"));
     manager->AddGroup(QStringLiteral("G1"));
     manager->AddGroup(QStringLiteral("G2"));
-    FakeBoard a1(QStringLiteral("Trig"), QStringLiteral("G1"), bkFunction, trig);
-    FakeBoard a2(QStringLiteral("Trig"), QStringLiteral("G2"), bkFunction, trig);
+    FakeBoard a1(QStringLiteral("Trig"), QStringLiteral("G1"), BoardKind::Function, trig);
+    FakeBoard a2(QStringLiteral("Trig"), QStringLiteral("G2"), BoardKind::Function, trig);
     a1.content = Functions({QStringLiteral("sind"), QStringLiteral("hyp")}, true);
     ASSERT_TRUE(manager->OpenBoard(a1));
     ASSERT_TRUE(manager->OpenBoard(a2));
@@ -152,10 +152,10 @@ TEST_F(VBScriptHost, ComponentsOfBothLanguagesWorkFromVBScript) {
 }
 
 TEST_F(VBScriptHost, AVBScriptComponentWorksFromJScript) {
-    manager->SetScriptLanguage(2);
+    manager->SetScriptLanguage(ScriptLanguage::JScript);
     ASSERT_TRUE(manager->ExecScript(
         QStringLiteral("var V = GetObject(%1); V.Deg_ = true;")
-            .arg(scripttext::Quote(QStringLiteral("script:") + DataPath(QStringLiteral("TrigV.wsc")), 2))));
+            .arg(scripttext::Quote(QStringLiteral("script:") + DataPath(QStringLiteral("TrigV.wsc")), ScriptLanguage::JScript))));
     Variant v;
     ASSERT_TRUE(manager->EvalExpr(QStringLiteral("V.sind(90) + V.hyp(3, 4, 0)"), v));
     EXPECT_NEAR(v.toDouble(), 6, 1e-9);

@@ -35,7 +35,7 @@ public:
     QString BoardName() const override { return name_; }
     void SetBoardName(const QString& name) override { name_ = name; }
     QString GroupName() const override { return QStringLiteral("Test"); }
-    int Kind() const override { return bkData; }
+    BoardKind Kind() const override { return BoardKind::Data; }
     QString FileName() const override { return file_; }
     void SetFileName(const QString& name) override { file_ = name; }
     bool Enabled() const override { return true; }
@@ -57,7 +57,7 @@ public:
     QString BoardName() const override { return name_; }
     void SetBoardName(const QString& name) override { name_ = name; }
     QString GroupName() const override { return QStringLiteral("Test"); }
-    int Kind() const override { return bkFunction; }
+    BoardKind Kind() const override { return BoardKind::Function; }
     QString FileName() const override {
         return QStringLiteral("/nonexistent/") + name_ + QStringLiteral(".wsc");
     }
@@ -88,7 +88,7 @@ protected:
         manager.SetUiHooks(&ui);
         manager.SetHighlighter(&syn);
         manager.InitHost();
-        manager.SetScriptLanguage(GetParam());
+        manager.SetScriptLanguage(ScriptLanguageOfCode(GetParam()));
         env.host = &port;
         env.options = &options;
         spot = std::make_unique<TCalcSpot>(env);
