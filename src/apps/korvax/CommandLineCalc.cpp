@@ -99,7 +99,12 @@ int RunCommandLineCalculation(const KorvaxCommandLine& line) {
     spot.SetCalcModeAll(TCalcMode::Manual);
 
     if (line.action == KorvaxCommandLine::Calculate) {
-        if (!session.projectFile().OpenXML(QFileInfo(line.file).absoluteFilePath())) return 2;
+        try {
+            if (!session.projectFile().OpenXML(QFileInfo(line.file).absoluteFilePath())) return 2;
+        } catch (const EM& failure) {
+            ShowFailure(failure);
+            return 2;
+        }
     } else {
         for (int i = 0; i < line.variables.size(); ++i)
             setVariable(spot, i, line.variables[i]);

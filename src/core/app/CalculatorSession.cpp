@@ -65,11 +65,14 @@ bool TCalculatorSession::Calculate(bool analyze, UndoRecord record) {
         }
     }
     const bool ok = spot.Evaluate(); // parses first
-    if (record == UndoRecord::Add && !spot.IsEmpty()) {
+    if (record == UndoRecord::Add && !spot.IsEmpty() && !undoUnavailable_) {
         try {
             undoLog().AddRecord(project_->GetXML());
         } catch (const EM& e) {
-            ShowMsg(e.message());
+            // The calculation stands; only its undo step is lost, and the user is
+            // told why. A log that cannot be opened is reported once a session.
+            undoUnavailable_ = !undoLog_;
+            ShowFailure(e);
         }
     }
     return ok;

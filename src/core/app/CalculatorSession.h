@@ -28,7 +28,7 @@ public:
     TSynVBScriptSyn& highlighter() { return highlighter_; }
     TCalcSpot& workspace() { return *spot_; }
     TProjectFile& projectFile() { return *project_; }
-    // Opened on first use.
+    // Opened on first use; throws EM when it cannot be opened.
     TUndoLog& undoLog();
 
     // The units converter the variables' units menu uses (null: none).
@@ -62,6 +62,7 @@ private:
     std::unique_ptr<TCalcSpot> spot_;
     std::unique_ptr<TProjectFile> project_;
     std::unique_ptr<TUndoLog> undoLog_;
+    bool undoUnavailable_ = false;
     QStringList created_;
 };
 

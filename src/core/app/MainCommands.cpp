@@ -15,13 +15,14 @@ namespace kx {
 
 namespace {
 
-// Runs a command; an error it raises becomes a message and a false result.
+// Runs a command at the user's edge: a failure it raises is shown once (its
+// reason goes to the log) and becomes a false result.
 template <typename Command>
 bool reported(Command&& command) {
     try {
         return command();
     } catch (const EM& e) {
-        ShowMsg(e.message());
+        ShowFailure(e);
         return false;
     }
 }
@@ -243,11 +244,26 @@ QString TMainCommands::TakeOpenRequest() {
 bool TMainCommands::KeepForRecovery() {
     TCalcSpot& spot = session_.workspace();
     if (spot.IsEmpty() || !spot.IsChanged()) return false;
-    QString error;
-    if (recovery_.Keep(session_.projectFile().GetXML(), spot.ProjectName(true), &error)) return true;
-    std::fprintf(stderr, "Korvax: the changed project cannot be kept for recovery: %s\n",
-                 error.toLocal8Bit().constData());
-    return false;
+    try {
+        recovery_.Keep(session_.projectFile().GetXML(), spot.ProjectName(true));
+        return true;
+    } catch (const EM& e) {
+        // The session ends from outside: nobody is there to see a window.
+        std::fprintf(stderr, "Korvax: %s: %s\n", e.message().toLocal8Bit().constData(),
+                     e.reason().toLocal8Bit().constData());
+        return false;
+    }
+}
+
+bool TMainCommands::restoreKeptProject() {
+    const QString text = recovery_.Text();
+    try {
+        return session_.projectFile().SetXML(text);
+    } catch (const EM& e) {
+        throw EM(QStringLiteral("The kept project cannot be read; it stays in \"%1\".")
+                     .arg(recovery_.ProjectPath()),
+                 e.message());
+    }
 }
 
 void TMainCommands::OfferRecovery() {
@@ -260,12 +276,7 @@ void TMainCommands::OfferRecovery() {
             .arg(recovery_.Time().toString(QStringLiteral("d/MM/yyyy hh:mm:ss")), name);
     switch (ui_.askChoice(question, {QStringLiteral("Restore"), QStringLiteral("Discard")})) {
     case 0: {
-        const std::optional<QString> text = recovery_.Text();
-        if (!text || !reported([&] { return session_.projectFile().SetXML(*text); })) {
-            ShowMsg(QStringLiteral("The kept project cannot be read; it stays in \"%1\".")
-                        .arg(recovery_.ProjectPath()));
-            return;
-        }
+        if (!reported([this] { return restoreKeptProject(); })) return;
         session_.workspace().SetFilename(file);
         recovery_.Discard();
         evaluateInAutomaticMode();

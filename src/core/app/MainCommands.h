@@ -78,6 +78,8 @@ public:
 private:
     // OpenFile without the calculation.
     bool openProject(const QString& fileName, bool mustExist);
+    // Loads the kept project; throws EM when it cannot be read or loaded.
+    bool restoreKeptProject();
     void evaluateInAutomaticMode();
 
     TCalculatorSession& session_;

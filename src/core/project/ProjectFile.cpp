@@ -5,12 +5,14 @@
 #include "core/system/Files.h"
 #include "core/values/NumberFormats.h"
 #include "core/values/ValueKind.h"
+#include "core/workspace/ScopedValue.h"
 #include "databoards/BoardClassId.h"
 #include "platform/TextFile.h"
 #include "platform/XmlDepth.h"
 
 #include <QDir>
 #include <QDomDocument>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -259,12 +261,17 @@ bool TProjectFile::SetXML(const QString& text) {
     // A text that cannot be read leaves the workspace as it was.
     QDomDocument doc;
     QString error;
-    if (!parseProject(text, doc, &error)) {
-        ShowMsg(error);
-        return false;
-    }
+    if (!parseProject(text, doc, &error)) throw EM(error);
     spot_.ClearAll();
-    spot_.loading = true;
+    loadDocument(doc);
+    spot_.UpdateContent();
+    spot_.ActivateItem(-1);
+    spot_.StackIt();
+    return true;
+}
+
+void TProjectFile::loadDocument(const QDomDocument& doc) {
+    ScopedValue loading(spot_.loading, true);
     TProjectProperties& p = spot_.project;
     const QDomElement root = doc.documentElement();
     const QDomElement comment = root.firstChildElement(QStringLiteral("Comment"));
@@ -293,10 +300,6 @@ bool TProjectFile::SetXML(const QString& text) {
     if (!variables.isEmpty() && window && window->View() == cvReduced) applyView(cvExpression);
     for (qsizetype i = 0; i < variables.size(); ++i) {
         TPmt* v = i < spot_.Vars.Count() ? spot_.Vars.Var(int(i)) : spot_.Vars.AddVar(QString(), QString());
-        if (!v) {
-            DevMsg(QStringLiteral("Error nil3"));
-            break;
-        }
         const QDomElement& e = variables[i];
         v->SetText(e.attribute(QStringLiteral("Name")) + QStringLiteral(" = ") + e.text());
         v->SetParamName(v->Name());
@@ -332,11 +335,6 @@ bool TProjectFile::SetXML(const QString& text) {
     } else if (spot_.CalcViewMode() == cvProgram) {
         applyView(cvExpression);
     }
-    spot_.loading = false;
-    spot_.UpdateContent();
-    spot_.ActivateItem(-1);
-    spot_.StackIt();
-    return true;
 }
 
 bool TProjectFile::OpenXML(const QString& fileName) {
@@ -350,14 +348,19 @@ bool TProjectFile::OpenXML(const QString& fileName) {
         if (spot_.onFileNameChanged) spot_.onFileNameChanged();
         return true;
     }
-    const auto bytes = textfile::readBytes(fileName);
-    if (!bytes) {
-        ShowMsg(QStringLiteral("The project \"%1\" cannot be read.").arg(fileName));
-        return false;
-    }
-    const bool ok = SetXML(textfile::decodeXml(*bytes));
-    if (spot_.onFileNameChanged) spot_.onFileNameChanged();
-    return ok;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EM(QStringLiteral("The project \"%1\" cannot be read.").arg(fileName), file.errorString());
+    const QByteArray bytes = file.readAll();
+    file.close();
+    // The name changed already: the window shows it whether the text loads or not.
+    struct NameChanged {
+        TCalcSpot& spot;
+        ~NameChanged() {
+            if (spot.onFileNameChanged) spot.onFileNameChanged();
+        }
+    } nameChanged{spot_};
+    return SetXML(textfile::decodeXml(bytes));
 }
 
 bool TProjectFile::SaveXML(const QString& fileName) {
@@ -373,10 +376,8 @@ bool TProjectFile::SaveXML(const QString& fileName) {
     spot_.project.fileName = name;
     const QString text = GetXML();
     QString error;
-    if (!textfile::writeBytes(name, textfile::encode(text, textfile::encodingFor(text)), &error)) {
-        ShowMsg(QStringLiteral("The project \"%1\" cannot be saved: %2").arg(name, error));
-        return false;
-    }
+    if (!textfile::writeBytes(name, textfile::encode(text, textfile::encodingFor(text)), &error))
+        throw EM(QStringLiteral("The project \"%1\" cannot be saved: %2").arg(name, error), error);
     if (spot_.onFileNameChanged) spot_.onFileNameChanged();
     return true;
 }

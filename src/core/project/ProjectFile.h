@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class QDomDocument;
+
 namespace kx {
 
 class TExtOptions;
@@ -69,6 +71,8 @@ public:
 
 private:
     QString translated(const QString& text) const;
+    // Fills the cleared workspace from a parsed project.
+    void loadDocument(const QDomDocument& doc);
     void applyView(int view);
     void applyExprMode(int mode, int equations);
     bool saveWithQuestion(int changed);

@@ -1,5 +1,6 @@
 #include "ProjectRecovery.h"
 
+#include "core/messages/Messages.h"
 #include "platform/TextFile.h"
 
 #include <QFile>
@@ -10,11 +11,13 @@ namespace kx {
 TProjectRecovery::TProjectRecovery(QString tempDir)
     : dir_(std::move(tempDir)) {}
 
-bool TProjectRecovery::Keep(const QString& projectXml, const QString& projectFile, QString* error) {
+void TProjectRecovery::Keep(const QString& projectXml, const QString& projectFile) {
     // The name first: the project file's presence is what makes a recovery pending.
-    return textfile::writeBytes(NamePath(), QFile::encodeName(projectFile), error) &&
-           textfile::writeBytes(ProjectPath(),
-                                textfile::encode(projectXml, textfile::encodingFor(projectXml)), error);
+    QString error;
+    if (!textfile::writeBytes(NamePath(), QFile::encodeName(projectFile), &error) ||
+        !textfile::writeBytes(ProjectPath(), textfile::encode(projectXml, textfile::encodingFor(projectXml)),
+                              &error))
+        throw EM(QStringLiteral("The changed project cannot be kept for recovery"), error);
 }
 
 bool TProjectRecovery::Pending() const {
@@ -25,10 +28,12 @@ QDateTime TProjectRecovery::Time() const {
     return QFileInfo(ProjectPath()).lastModified();
 }
 
-std::optional<QString> TProjectRecovery::Text() const {
-    const auto bytes = textfile::readBytes(ProjectPath());
-    if (!bytes) return std::nullopt;
-    return textfile::decodeXml(*bytes);
+QString TProjectRecovery::Text() const {
+    QFile file(ProjectPath());
+    if (!file.open(QIODevice::ReadOnly))
+        throw EM(QStringLiteral("The kept project cannot be read; it stays in \"%1\".").arg(ProjectPath()),
+                 file.errorString());
+    return textfile::decodeXml(file.readAll());
 }
 
 QString TProjectRecovery::ProjectFile() const {

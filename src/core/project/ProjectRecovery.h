@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 #include <QString>
-#include <optional>
 
 namespace kx {
 
@@ -15,16 +14,16 @@ public:
     explicit TProjectRecovery(QString tempDir);
 
     // Keeps the project text and the file it belongs to (empty for a project
-    // that has none). Both are written atomically. False, with the reason in
-    // *error, when they cannot be written.
-    bool Keep(const QString& projectXml, const QString& projectFile, QString* error = nullptr);
+    // that has none). Both are written atomically; throws EM, with the file
+    // system's reason, when they cannot be written.
+    void Keep(const QString& projectXml, const QString& projectFile);
 
     // Whether a kept project waits to be restored.
     bool Pending() const;
     // When it was kept.
     QDateTime Time() const;
-    // The kept project text; nothing when none can be read.
-    std::optional<QString> Text() const;
+    // The kept project text; throws EM, with the reason, when it cannot be read.
+    QString Text() const;
     // The file the kept project belongs to.
     QString ProjectFile() const;
     // Removes the kept project.

@@ -61,15 +61,11 @@ TUndoLog::~TUndoLog() {
     saveIndex();
 }
 
-bool TUndoLog::openLog() {
+void TUndoLog::openLog() {
     log_.close();
     log_.setFileName(logPath());
-    if (!log_.open(QIODevice::ReadWrite)) {
-        ShowMsg(
-            QStringLiteral("The undo log \"%1\" cannot be opened: %2").arg(logPath(), log_.errorString()));
-        return false;
-    }
-    return true;
+    if (!log_.open(QIODevice::ReadWrite))
+        throw EM(QStringLiteral("The undo log \"%1\" cannot be opened.").arg(logPath()), log_.errorString());
 }
 
 void TUndoLog::saveIndex() const {
@@ -113,7 +109,9 @@ QString TUndoLog::RecordKey(int index) const {
 QString TUndoLog::GetRecord(int index) const {
     const Entry e = entryAt(index);
     const QByteArray bytes = readBytes(e.start, e.length);
-    if (!bytes.endsWith(ClosingTag)) DevMsg(QStringLiteral("Problem with UndoLog.GetItem."));
+    if (!bytes.endsWith(ClosingTag))
+        throw EM(QStringLiteral("The undo log is damaged: its record %1 cannot be read.").arg(index + 1),
+                 QStringLiteral("%1 bytes at %2 do not end a project").arg(e.length).arg(e.start));
     return textfile::decodeXml(bytes);
 }
 
@@ -131,8 +129,7 @@ void TUndoLog::AddRecord(const QString& text) {
     // A record the scan could not index again would be lost at the next rebuild.
     if (bytes.size() >= ScanWindow)
         throw EM(QStringLiteral("The project is too large for the undo log (%1 bytes)").arg(bytes.size()));
-    if (!index_.isEmpty() && sameProject_ && sameProject_(GetRecord(RecordCount() - 1), text)) return;
-    if (!log_.isOpen()) return;
+    if (sameAsLast(text)) return;
     const qint64 start = log_.size();
     if (!log_.seek(start) || log_.write(bytes) != bytes.size() || !log_.flush()) {
         // Keep the log whole: drop whatever part of the record was written.
@@ -143,13 +140,31 @@ void TUndoLog::AddRecord(const QString& text) {
     saveIndex();
 }
 
+bool TUndoLog::sameAsLast(const QString& text) const {
+    if (index_.isEmpty() || !sameProject_) return false;
+    try {
+        return sameProject_(GetRecord(RecordCount() - 1), text);
+    } catch (const EM&) {
+        // A last record that cannot be read holds no project to compare with:
+        // the new state goes after it, and Undo reports the damage when it gets there.
+        return false;
+    }
+}
+
 QString TUndoLog::PopRecord() {
     if (index_.isEmpty()) return {};
     const int last = RecordCount() - 1;
-    const QString text = GetRecord(last);
-    log_.resize(entryAt(last).start);
-    index_.removeLast();
-    return text;
+    const qint64 start = entryAt(last).start;
+    // Taken off whether it reads or not: a damaged record must not block the older ones.
+    struct TakeOff {
+        TUndoLog& log;
+        qint64 start;
+        ~TakeOff() {
+            log.log_.resize(start);
+            log.index_.removeLast();
+        }
+    } takeOff{*this, start};
+    return GetRecord(last);
 }
 
 bool TUndoLog::ValidateIndex() const {
@@ -197,15 +212,15 @@ void TUndoLog::TrimLog() {
     const QByteArray kept = readBytes(from, log_.size() - from);
     const QString tmp = dir_ + QStringLiteral("Undo.tmp");
     QString error;
-    if (!textfile::writeBytes(tmp, kept, &error)) {
-        ShowMsg(QStringLiteral("The undo log cannot be trimmed: ") + error);
-        return;
-    }
+    if (!textfile::writeBytes(tmp, kept, &error))
+        throw EM(QStringLiteral("The undo log cannot be shortened."), error);
     log_.close();
     std::error_code ec;
-    std::filesystem::rename(tmp.toStdString(), logPath().toStdString(), ec);
+    std::filesystem::rename(QFile::encodeName(tmp).toStdString(), QFile::encodeName(logPath()).toStdString(), ec);
+    if (ec) QFile::remove(tmp);
     openLog();
     ReindexLog(false);
+    if (ec) throw EM(QStringLiteral("The undo log cannot be shortened."), QString::fromStdString(ec.message()));
 }
 
 } // namespace kx

@@ -25,7 +25,8 @@ public:
     static inline const QByteArray ClosingTag = QByteArrayLiteral("</Korvax_report>\r\n");
 
     // Opens (or creates) the log in `tempDir` (ending with "/"), loads or
-    // rebuilds the index, and trims an over-long log.
+    // rebuilds the index, and trims an over-long log. Throws EM, with the file
+    // system's reason, when the log cannot be opened or trimmed.
     TUndoLog(QString tempDir, UiHooks& ui, SameProject sameProject);
     // Saves the index.
     ~TUndoLog();
@@ -36,9 +37,11 @@ public:
     // Appends a project text unless the last record holds the same project.
     // Throws EM when the text has no Modified attribute or is too large to index.
     void AddRecord(const QString& text);
-    // Takes the last record off the log; empty when there is none.
+    // Takes the last record off the log; empty when there is none. A damaged
+    // last record is taken off as well, and reported by throwing EM.
     QString PopRecord();
-    // Throws EM for an index out of range or a malformed index line.
+    // Throws EM for an index out of range, a malformed index line or a record
+    // that is not whole.
     QString GetRecord(int index) const;
     // The first record with that key, or empty.
     QString GetRecordByKey(const QString& key) const;
@@ -49,7 +52,8 @@ public:
     void ReindexLog(bool quiet);
     // The records' lengths add up to the log's size. Throws EM for a malformed line.
     bool ValidateIndex() const;
-    // Keeps the newest 80 records when there are more than 99.
+    // Keeps the newest 80 records when there are more than 99. Throws EM when
+    // the shortened log cannot be written (the log is then left as it was).
     void TrimLog();
 
     QString logPath() const { return dir_ + QStringLiteral("Undo.log"); }
@@ -63,7 +67,10 @@ private:
     Entry entryAt(int index) const;
     QByteArray readBytes(qint64 start, qint64 length) const;
     void saveIndex() const;
-    bool openLog();
+    // Throws EM when the log cannot be opened.
+    void openLog();
+    // Whether the last record holds the same project as `text`.
+    bool sameAsLast(const QString& text) const;
     static QString keyOf(const QByteArray& record);
 
     QString dir_;

@@ -11,6 +11,7 @@
 #include "core/options/Options.h"
 #include "core/system/Desktop.h"
 #include "core/ui/workspace/CalcSpotWidget.h"
+#include "core/workspace/ScopedValue.h"
 #include "platform/Paths.h"
 
 #include <QAction>
@@ -715,9 +716,16 @@ void TfrmKorvax::closeEvent(QCloseEvent* event) {
     if (!options_.SaveOptions(true, &error)) ShowMsg(QStringLiteral("Korvax.ini: ") + error);
     TProjectFile& project = session_.projectFile();
     if (!projectKept_) {
-        project.programClosing = true;
-        project.CloseProject(-1);
-        project.programClosing = false;
+        try {
+            ScopedValue closing(project.programClosing, true);
+            project.CloseProject(-1);
+        } catch (const EM& failure) {
+            // The project could not be saved: the window stays open with it.
+            ShowFailure(failure);
+            commands_.SetStarted(true);
+            event->ignore();
+            return;
+        }
     }
     tray_->SetActive(false);
     event->accept();

@@ -148,7 +148,7 @@ void TTextField::clampSelection() {
 }
 
 void TSComboBox::PushHistory() {
-    if (droppedDown_) return;
+    if (historyHeld_) return;
     QString t = PlainText().trimmed();
     if (t.isEmpty() || t == QStringLiteral("?")) return;
     if (!history_.isEmpty() && history_.first().compare(t, Qt::CaseInsensitive) == 0) return;
@@ -179,14 +179,6 @@ bool TSComboBox::HistoryDown() {
     SetText(history_[keep]);
     historyIndex_ = keep;
     return true;
-}
-
-int TSComboBox::BackgroundColor(int markedColor) const {
-    if (plain_) return ReadOnly() ? LightGrey : White;
-    if (ReadOnly() && Marked()) return markedColor & LightGrey;
-    if (ReadOnly()) return LightGrey;
-    if (Marked()) return markedColor;
-    return White;
 }
 
 void TSComboBox::SetMarked(bool on) {

@@ -80,23 +80,23 @@ private:
 };
 
 // The one-line field of expressions and variables: the text field, the
-// plain flag (result fields) and the history list.
+// plain flag (result fields) and the history list. It says what the field is
+// (plain, read-only, marked); the widget decides how that looks.
 class TSComboBox : public TTextField {
 public:
     static constexpr int MaxHistory = 100;
-    static constexpr int LightGrey = 16250871;
-    static constexpr int White = 16777215;
 
     bool Plain() const { return plain_; }
     void SetPlain(bool on) { plain_ = on; }
 
     // Puts the text (marks removed, trimmed) on top of the history unless it
-    // is empty, "?", equal to the top ignoring case, or the list is dropped down.
+    // is empty, "?", equal to the top ignoring case, or the history is held.
     void PushHistory();
     const QStringList& History() const { return history_; }
     void SetHistory(const QStringList& items);
-    bool DroppedDown() const { return droppedDown_; }
-    void SetDroppedDown(bool on) { droppedDown_ = on; }
+    // Held while the user picks from it: the list does not change under them.
+    bool HistoryHeld() const { return historyHeld_; }
+    void HoldHistory(bool on) { historyHeld_ = on; }
     // Up and Down keys: the next older or newer entry goes into the field.
     // False when there is none.
     bool HistoryUp();
@@ -104,8 +104,6 @@ public:
     // Any other key leaves the walk through the history.
     void LeaveHistory() { historyIndex_ = -1; }
 
-    // The field's background as its flags give it.
-    int BackgroundColor(int markedColor) const;
     // Marks cannot be set in a plain field.
     void SetMarked(bool on);
 
@@ -115,7 +113,7 @@ private:
     QStringList history_;
     int historyIndex_ = -1;
     bool plain_ = false;
-    bool droppedDown_ = false;
+    bool historyHeld_ = false;
 };
 
 // 1-based positions of the parentheses that have no partner, matched innermost first.

@@ -1,6 +1,7 @@
 #include "core/workspace/CalcSpot.h"
 
 #include "core/messages/Messages.h"
+#include "core/workspace/ScopedValue.h"
 #include "core/text/TextHelpers.h"
 #include "databoards/BoardClassId.h"
 #include "platform/TextFile.h"
@@ -443,20 +444,22 @@ void TCalcSpot::UpdateVarValue(int idx) {
 }
 
 bool TCalcSpot::ClearAll() {
-    loading = true;
     const bool wasEmpty = IsEmpty();
-    project.memo.clear();
-    project.keywords.clear();
-    project.author.clear();
-    project.hyperlink.clear();
-    project.id = QUuid();
-    project.created = project.modified = QDateTime::currentDateTime();
-    for (int i = 0; i < Vars.Count(); ++i)
-        Vars.Var(i)->SetProtect(false);
-    for (int idx = LowCalcItems(); idx <= HighCalcItems(); ++idx)
-        if (ICalcItem* it = ItemAt(idx)) it->SetText(QString());
-    ActivateItem(-1);
-    loading = false;
+    {
+        // Emptying the fields calculates nothing; one change follows at the end.
+        ScopedValue loadingScope(loading, true);
+        project.memo.clear();
+        project.keywords.clear();
+        project.author.clear();
+        project.hyperlink.clear();
+        project.id = QUuid();
+        project.created = project.modified = QDateTime::currentDateTime();
+        for (int i = 0; i < Vars.Count(); ++i)
+            Vars.Var(i)->SetProtect(false);
+        for (int idx = LowCalcItems(); idx <= HighCalcItems(); ++idx)
+            if (ICalcItem* it = ItemAt(idx)) it->SetText(QString());
+        ActivateItem(-1);
+    }
     TChangeSender s;
     s.source = TChangeSource::Variable;
     s.variable = Vars.Var(0);
@@ -549,47 +552,39 @@ void TCalcSpot::OnChangeAnything(const TChangeSender& sender) {
     }
     if (Busy() || locked_ || !env_.options || inChange_) return;
     BusyScope busy(*this);
-    inChange_ = true;
+    ScopedValue inChange(inChange_, true);
     // A calculation that follows typing reports the program's errors in its
     // hint: a dialog would take the next keys the user types.
-    Exprs.programErrorsToHint = true;
-    try {
-        switch (sender.source) {
-        case TChangeSource::VarGrid:
-            break; // only the layout follows
-        case TChangeSource::Variable:
-            Parse();
-            if (calcMode_ == TCalcMode::Semiauto &&
-                (sender.variable ? sender.variable->EvaluatedInMode() : env_.opt().calcVarInSemi))
-                Vars.CalcVars(true);
-            else if (calcMode_ == TCalcMode::Automatic)
-                evaluate();
-            break;
-        case TChangeSource::ProgramEditor:
-        case TChangeSource::Expression:
-            if (calcMode_ == TCalcMode::Automatic) evaluate();
-            break;
-        case TChangeSource::DataBoard: {
-            if (calcMode_ == TCalcMode::Semiauto && env_.opt().calcVarInSemi) {
-                Vars.CalcVars(true);
-            } else if (calcMode_ == TCalcMode::Automatic) {
-                // A board that receives a block result would otherwise recalculate in a loop.
-                bool receiving = false;
-                for (int i = 0; i < Exprs.Count(); ++i)
-                    receiving = receiving || Exprs.Expr(i)->cbResult.PlainText().trimmed().compare(
-                                                 sender.boardName, Qt::CaseInsensitive) == 0;
-                if (!receiving) evaluate();
-            }
-            break;
+    ScopedValue errorsToHint(Exprs.programErrorsToHint, true);
+    switch (sender.source) {
+    case TChangeSource::VarGrid:
+        break; // only the layout follows
+    case TChangeSource::Variable:
+        Parse();
+        if (calcMode_ == TCalcMode::Semiauto &&
+            (sender.variable ? sender.variable->EvaluatedInMode() : env_.opt().calcVarInSemi))
+            Vars.CalcVars(true);
+        else if (calcMode_ == TCalcMode::Automatic)
+            evaluate();
+        break;
+    case TChangeSource::ProgramEditor:
+    case TChangeSource::Expression:
+        if (calcMode_ == TCalcMode::Automatic) evaluate();
+        break;
+    case TChangeSource::DataBoard: {
+        if (calcMode_ == TCalcMode::Semiauto && env_.opt().calcVarInSemi) {
+            Vars.CalcVars(true);
+        } else if (calcMode_ == TCalcMode::Automatic) {
+            // A board that receives a block result would otherwise recalculate in a loop.
+            bool receiving = false;
+            for (int i = 0; i < Exprs.Count(); ++i)
+                receiving = receiving || Exprs.Expr(i)->cbResult.PlainText().trimmed().compare(
+                                             sender.boardName, Qt::CaseInsensitive) == 0;
+            if (!receiving) evaluate();
         }
-        }
-    } catch (...) {
-        inChange_ = false;
-        Exprs.programErrorsToHint = false;
-        throw;
+        break;
     }
-    inChange_ = false;
-    Exprs.programErrorsToHint = false;
+    }
 }
 
 bool TCalcSpot::Analyze(bool fillIn, bool showErrors) {

@@ -13,14 +13,23 @@ namespace kx {
 
 enum TCalcViewMode : uint8_t { cvExpression = 0, cvReduced = 1, cvProgram = 2 };
 
-// Reading and writing projects (the project file's code answers this).
+// Reading and writing projects (the project file's code answers this). A
+// failure is thrown as an EM (its message, its reason), never shown here: the
+// caller at the user's edge shows it; a script sees it as its own error.
 class IProjectStore {
 public:
     virtual ~IProjectStore() = default;
     virtual QString GetXML() = 0;
+    // Loads a project text; true when loaded. A text that cannot be read
+    // throws and leaves the workspace as it was.
     virtual bool SetXML(const QString& text) = 0;
+    // Opens a project file (a missing file: a new project); true when open.
     virtual bool OpenXML(const QString& fileName) = 0;
+    // False when there is nothing to save (an empty project without a name);
+    // throws when the file cannot be written.
     virtual bool SaveXML(const QString& fileName) = 0;
+    // Saves as the save rule says, then clears the workspace. A save that
+    // fails throws before anything is cleared.
     virtual bool CloseProject(int changed) = 0;
     // Whether two project texts are the same project.
     virtual bool SameProject(const QString& a, const QString& b) = 0;

@@ -204,6 +204,28 @@ TEST_F(MainCommandsTest, AFailedOpenPutsTheWorkspaceBack) {
     EXPECT_FALSE(shown().isEmpty());
 }
 
+// The commands are the user's edge: each failure is shown there once, with
+// the words of what failed beneath it.
+TEST_F(MainCommandsTest, EachFailureIsShownOnceAtTheEdge) {
+    spot().SetCalcField(-1, QStringLiteral("5-1"));
+    options.autoSaveKXp = QStringLiteral("No");
+    const QString broken = root + QStringLiteral("Projects/Broken.kxp");
+    ASSERT_TRUE(SaveTextFile(QStringLiteral("<Korvax_report><Expression"), broken));
+    ui.events.clear();
+    EXPECT_FALSE(commands.OpenFile(broken));
+    EXPECT_EQ(shown().size(), 1);
+
+    TProjectRecovery recovery(root + QStringLiteral("Temp/"));
+    ASSERT_TRUE(SaveTextFile(QStringLiteral("<Korvax_report><Expression"), recovery.ProjectPath()));
+    ui.choices = {0};
+    ui.events.clear();
+    commands.OfferRecovery();
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_TRUE(shown()[0].contains(QStringLiteral("it stays in"))) << shown()[0].toStdString();
+    EXPECT_TRUE(recovery.Pending());
+    EXPECT_EQ(spot().Exprs.Expr(0)->GetText(), QStringLiteral("5-1"));
+}
+
 TEST_F(MainCommandsTest, FilesThatAreNotThereOrNotProjectsAreNotOpened) {
     EXPECT_FALSE(commands.OpenFile(root + QStringLiteral("Projects/Missing.kxp")));
     EXPECT_TRUE(shown().isEmpty());

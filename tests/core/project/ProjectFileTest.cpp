@@ -45,6 +45,17 @@ protected:
 
     QStringList shown() const { return ui.texts(QStringLiteral("message")); }
 
+    // The failure a call throws; a call that does not throw fails the test.
+    template <class F> EM failureOf(F&& call) {
+        try {
+            call();
+        } catch (const EM& e) {
+            return e;
+        }
+        ADD_FAILURE() << "no failure was thrown";
+        return EM(QString());
+    }
+
     QTemporaryDir dir;
     QString root;
     RecordingUiHooks ui;
@@ -155,9 +166,11 @@ TEST_F(ProjectFileTest, AnUnreadableOrDeeplyNestedProjectLeavesTheWorkspaceAsItW
                  {QStringLiteral("not xml at all"), "line"}};
     for (const auto& c : cases) {
         ui.events.clear();
-        EXPECT_FALSE(file->SetXML(c.text));
-        ASSERT_EQ(shown().size(), 1);
-        EXPECT_TRUE(shown()[0].contains(QLatin1String(c.message))) << shown()[0].toStdString();
+        // Refused with the reader's words, thrown for the caller to show once.
+        const QString message = failureOf([&] { file->SetXML(c.text); }).message();
+        EXPECT_TRUE(message.contains(QLatin1String(c.message))) << message.toStdString();
+        EXPECT_TRUE(shown().isEmpty());
+        EXPECT_FALSE(spot->Busy()); // not left loading
         EXPECT_EQ(spot->GetCalcExpr(-1), QStringLiteral("x*n + 1"));
         EXPECT_EQ(spot->GetCalcName(1), QStringLiteral("x"));
     }
@@ -192,6 +205,24 @@ TEST_F(ProjectFileTest, SavingGoesToTheProjectsFolderWhenTheFoldersMissing) {
     ASSERT_TRUE(reader.OpenXML(root + QStringLiteral("Projects/a.kxp")));
     EXPECT_EQ(other->GetCalcExpr(-1), QStringLiteral("x*n + 1"));
     EXPECT_FALSE(other->IsChanged());
+}
+
+// A file that cannot be read or written is a failure with the file system's
+// reason; nothing is shown here, and the workspace keeps what it held.
+TEST_F(ProjectFileTest, FilesThatCannotBeReadOrWrittenThrowWithTheirReason) {
+    fill();
+    const QString folder = root + QStringLiteral("Projects/Folder.kxp");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const EM unreadable = failureOf([&] { file->OpenXML(folder); });
+    EXPECT_EQ(unreadable.message(), QStringLiteral("The project \"%1\" cannot be read.").arg(folder));
+    EXPECT_FALSE(unreadable.reason().isEmpty());
+
+    spot->SetCalcField(-1, QStringLiteral("x*n + 1"));
+    const EM unwritable = failureOf([&] { file->SaveXML(folder); });
+    EXPECT_TRUE(unwritable.message().startsWith(QStringLiteral("The project \"%1\" cannot be saved").arg(folder)));
+    EXPECT_FALSE(unwritable.reason().isEmpty());
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(spot->GetCalcExpr(-1), QStringLiteral("x*n + 1"));
 }
 
 TEST_F(ProjectFileTest, AnEmptyProjectWithoutNameIsNotSavedAndANewOneGetsTheNextName) {
@@ -292,6 +323,21 @@ TEST_F(CloseProjectTest, TheSaveRuleDecides) {
     dialogs.asked.clear();
     file->CloseProject(1);
     EXPECT_EQ(dialogs.asked, QStringList{QStringLiteral("dialog")});
+}
+
+// Closing saves before it clears: a save that fails keeps the workspace.
+TEST_F(CloseProjectTest, ASaveThatFailsKeepsTheWorkspace) {
+    const QString folder = root + QStringLiteral("Projects/Taken.kxp");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    spot->SetCalcField(-1, QStringLiteral("6*7"));
+    spot->project.fileName = folder;
+    options.autoSaveKXp = QStringLiteral("Prompt");
+    dialogs.answer = IProjectDialogs::SaveIt;
+    const EM failure = failureOf([&] { file->CloseProject(1); });
+    EXPECT_FALSE(failure.reason().isEmpty());
+    EXPECT_EQ(spot->GetCalcExpr(-1), QStringLiteral("6*7"));
+    EXPECT_FALSE(spot->IsEmpty());
+    EXPECT_TRUE(shown().isEmpty());
 }
 
 TEST_F(CloseProjectTest, AnUnchangedProjectIsNotAskedAbout) {

@@ -157,3 +157,38 @@ TEST_F(UndoLogFixture, TextsBeyondWindows1252SurviveTheRoundTrip) {
     log->AddRecord(text);
     EXPECT_EQ(log->GetRecord(0), text);
 }
+
+TEST_F(UndoLogFixture, ALogThatCannotBeOpenedThrowsWithTheReason) {
+    try {
+        TUndoLog log(temp() + QStringLiteral("no/such/folder/"), ui, sameBody);
+        ADD_FAILURE() << "opened";
+    } catch (const EM& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("The undo log"))) << e.message().toStdString();
+        EXPECT_FALSE(e.reason().isEmpty());
+    }
+    EXPECT_TRUE(ui.texts(QStringLiteral("message")).isEmpty());
+}
+
+// An index whose first record does not end where a project ends: Undo gets
+// the whole record after it, then a failure for the damaged one, which is
+// taken off so that it blocks nothing.
+TEST_F(UndoLogFixture, ADamagedRecordIsReportedAndTakenOff) {
+    const QByteArray a = project(QStringLiteral("a"), 1).toLatin1(), b = project(QStringLiteral("b"), 2).toLatin1();
+    writeLog(a + b);
+    ASSERT_TRUE(textfile::save(temp() + QStringLiteral("Undo.idx"),
+                               QStringLiteral("k1=0:%1\nk2=%1:%2\n").arg(a.size() + 5).arg(b.size() - 5)));
+    auto log = open();
+    ASSERT_EQ(log->RecordCount(), 2);
+    EXPECT_TRUE(log->PopRecord().endsWith(QStringLiteral("</Korvax_report>\r\n")));
+    try {
+        log->PopRecord();
+        ADD_FAILURE() << "a damaged record was returned";
+    } catch (const EM& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("damaged"))) << e.message().toStdString();
+        EXPECT_FALSE(e.reason().isEmpty());
+    }
+    EXPECT_EQ(log->RecordCount(), 0);
+    EXPECT_EQ(QFile(log->logPath()).size(), 0);
+    log->AddRecord(project(QStringLiteral("c"), 3));
+    EXPECT_EQ(log->GetRecord(0), project(QStringLiteral("c"), 3));
+}

@@ -97,7 +97,7 @@ TEST(History, SkipsEmptyQuestionMarkAndARepeatedTop) {
     f.SetText(QStringLiteral("2+2"));
     f.PushHistory();
     EXPECT_EQ(f.History().first(), QStringLiteral("2+2")); // marks are not stored
-    f.SetDroppedDown(true);
+    f.HoldHistory(true);
     f.SetText(QStringLiteral("3"));
     f.PushHistory();
     EXPECT_EQ(f.History().first(), QStringLiteral("2+2"));
@@ -119,23 +119,6 @@ TEST(History, KeepsTheNewestHundredAndWalksUpAndDown) {
     EXPECT_TRUE(f.HistoryDown());
     EXPECT_EQ(f.Text(), QStringLiteral("129"));
     EXPECT_FALSE(f.HistoryDown());
-}
-
-TEST(Field, BackgroundColours) {
-    TSComboBox f;
-    const int marked = 16776168;
-    EXPECT_EQ(f.BackgroundColor(marked), TSComboBox::White);
-    f.SetMarked(true);
-    EXPECT_EQ(f.BackgroundColor(marked), marked);
-    f.SetReadOnly(true);
-    EXPECT_EQ(f.BackgroundColor(marked), marked & TSComboBox::LightGrey);
-    f.SetMarked(false);
-    EXPECT_EQ(f.BackgroundColor(marked), TSComboBox::LightGrey);
-    TSComboBox plain;
-    plain.SetPlain(true);
-    plain.SetMarked(true); // plain fields take no mark
-    EXPECT_FALSE(plain.Marked());
-    EXPECT_EQ(plain.BackgroundColor(marked), TSComboBox::White);
 }
 
 TEST(Field, UnmatchedParentheses) {

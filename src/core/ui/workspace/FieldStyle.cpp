@@ -37,6 +37,15 @@ QColor ColourOf(int value) {
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
+QColor FieldBackground(const TSComboBox& field, int markedColour) {
+    if (field.Plain() || !field.Marked()) return field.ReadOnly() ? FieldColours::ReadOnly : FieldColours::Editable;
+    const QColor marked = ColourOf(markedColour);
+    if (!field.ReadOnly()) return marked;
+    // Greyed as the read-only grey greys white: each channel masked by it.
+    const QColor& grey = FieldColours::ReadOnly;
+    return QColor(marked.red() & grey.red(), marked.green() & grey.green(), marked.blue() & grey.blue());
+}
+
 QFont FieldFont(const QString& family, int pointSize) {
     QFont font(family);
     font.setPointSize(std::clamp(pointSize, 7, 16));

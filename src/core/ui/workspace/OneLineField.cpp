@@ -47,7 +47,7 @@ void OneLineField::ShowModel(int markedColor) {
                                                   : model_->SelStart());
     }
     QPalette pal = edit_->palette();
-    pal.setColor(QPalette::Base, ColourOf(model_->BackgroundColor(markedColor)));
+    pal.setColor(QPalette::Base, FieldBackground(*model_, markedColor));
     pal.setColor(QPalette::Text, Qt::black);
     edit_->setPalette(pal);
     formats_ = ColourizeLine(highlighter_, model_->Text(), model_->Plain(), model_->Marked(),
@@ -183,9 +183,9 @@ void OneLineField::showHistory() {
     for (const QString& entry : model_->History())
         menu.addAction(entry);
     menu.setMinimumWidth(width());
-    model_->SetDroppedDown(true);
+    model_->HoldHistory(true);
     QAction* chosen = menu.exec(mapToGlobal(QPoint(0, height())));
-    model_->SetDroppedDown(false);
+    model_->HoldHistory(false);
     if (chosen && !edit_->isReadOnly()) {
         edit_->selectAll();
         TypeText(chosen->text());

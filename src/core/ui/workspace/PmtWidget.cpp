@@ -49,11 +49,10 @@ QString nameHintOf(const TPmt& pmt) {
 
 } // namespace
 
-PmtWidget::PmtWidget(TPmt& pmt, const TVars& vars, const TOptions& options, TSynVBScriptSyn& highlighter,
-                     HintRelay& hints, QWidget* parent)
+PmtWidget::PmtWidget(TPmt& pmt, const TOptions& options, TSynVBScriptSyn& highlighter, HintRelay& hints,
+                     QWidget* parent)
     : QFrame(parent)
     , pmt_(pmt)
-    , vars_(vars)
     , options_(options)
     , name_(new QLineEdit(this))
     , type_(new QLabel(this))
@@ -134,8 +133,10 @@ void PmtWidget::ApplyOptions() {
     setAutoFillBackground(true);
 }
 
-bool PmtWidget::alive() const {
-    return vars_.IndexOf(&pmt_) >= 0;
+void PmtWidget::Detach() {
+    detached_ = true;
+    hide();
+    setEnabled(false);
 }
 
 template <class F> void PmtWidget::change(F&& f) {
@@ -164,7 +165,7 @@ void PmtWidget::showName() {
     name_->setReadOnly(pmt_.Protected());
     QPalette pal = name_->palette();
     pal.setColor(QPalette::Text, nameColour(pmt_.NameColour()));
-    pal.setColor(QPalette::Base, ColourOf(pmt_.Protected() ? TSComboBox::LightGrey : TSComboBox::White));
+    pal.setColor(QPalette::Base, pmt_.Protected() ? FieldColours::ReadOnly : FieldColours::Editable);
     name_->setPalette(pal);
     const int textWidth = name_->fontMetrics().horizontalAdvance(text);
     name_->setFixedWidth(std::max(30, int(1.6 * textWidth)) + 17);
@@ -178,7 +179,7 @@ void PmtWidget::showType() {
     type_->setVisible(pmt_.TypeIndicatorVisible());
     type_->setText(pmt_.TypeIndicatorText());
     QPalette pal = type_->palette();
-    pal.setColor(QPalette::WindowText, pmt_.TypeIndicatorOk() ? ColourOf(TPmt::GreenColor) : QColor(Qt::red));
+    pal.setColor(QPalette::WindowText, pmt_.TypeIndicatorOk() ? FieldColours::Fits : FieldColours::Wrong);
     type_->setPalette(pal);
     HintRelay::SetHint(type_, QStringLiteral("| Variable type = ") + KindName(pmt_.RequiredType()));
 }

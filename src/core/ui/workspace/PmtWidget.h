@@ -16,15 +16,16 @@ class OneLineField;
 class TOptions;
 class TPmt;
 class TSynVBScriptSyn;
-class TVars;
 
 class PmtWidget : public QFrame {
     Q_OBJECT
 public:
-    PmtWidget(TPmt& pmt, const TVars& vars, const TOptions& options, TSynVBScriptSyn& highlighter,
-              HintRelay& hints, QWidget* parent = nullptr);
+    PmtWidget(TPmt& pmt, const TOptions& options, TSynVBScriptSyn& highlighter, HintRelay& hints,
+              QWidget* parent = nullptr);
 
     TPmt& Pmt() const { return pmt_; }
+    // The variable left the list: the widget hides and never touches it again.
+    void Detach();
     // Shows the variable's current state.
     void ShowModel();
     void ApplyOptions();
@@ -54,8 +55,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Whether the variable still exists (a widget may outlive it until the next refresh).
-    bool alive() const;
+    // Whether the variable is still there (a widget outlives it until its events are over).
+    bool alive() const { return !detached_; }
     void layOut();
     void watchHints(HintRelay& hints);
     void connectEdits();
@@ -70,8 +71,8 @@ private:
     template <class F> void change(F&& f);
 
     TPmt& pmt_;
-    const TVars& vars_;
     const TOptions& options_;
+    bool detached_ = false;
     QLineEdit* name_;
     QLabel* type_;
     QFrame* splitter_;

@@ -6,7 +6,6 @@
 
 #include <QGridLayout>
 #include <QResizeEvent>
-#include <set>
 
 namespace kx {
 
@@ -22,42 +21,34 @@ VarGridWidget::VarGridWidget(TVars& vars, const TOptions& options, TSynVBScriptS
     grid_->setSpacing(0);
     grid_->setAlignment(Qt::AlignTop);
     hints_.Watch(this, QString());
+    removals_ = vars_.ListenForRemoval([this](const TPmt& pmt) { drop(pmt.Id()); });
 }
 
-PmtWidget* VarGridWidget::widgetFor(TPmt* pmt) {
-    auto it = widgets_.find(pmt);
+PmtWidget* VarGridWidget::widgetFor(TPmt& pmt) {
+    auto it = widgets_.find(pmt.Id());
     if (it != widgets_.end()) return it->second;
-    auto* w = new PmtWidget(*pmt, vars_, options_, highlighter_, hints_, this);
+    auto* w = new PmtWidget(pmt, options_, highlighter_, hints_, this);
     connect(w, &PmtWidget::edited, this, &VarGridWidget::edited);
     connect(w, &PmtWidget::calculateRequested, this, &VarGridWidget::calculateRequested);
     connect(w, &PmtWidget::unitsConverterRequested, this, &VarGridWidget::unitsConverterRequested);
-    widgets_[pmt] = w;
+    widgets_[pmt.Id()] = w;
     return w;
 }
 
-void VarGridWidget::dropVanished() {
-    // A widget whose variable is gone must never touch it again: it leaves the
-    // grid now and is deleted once its own events are over.
-    std::set<TPmt*> present;
-    for (int i = 0; i < vars_.Count(); ++i)
-        present.insert(vars_.Var(i));
-    for (auto it = widgets_.begin(); it != widgets_.end();) {
-        if (present.count(it->first)) {
-            ++it;
-            continue;
-        }
-        grid_->removeWidget(it->second);
-        it->second->hide();
-        it->second->setEnabled(false);
-        it->second->deleteLater();
-        it = widgets_.erase(it);
-    }
+void VarGridWidget::drop(TVarId id) {
+    auto it = widgets_.find(id);
+    if (it == widgets_.end()) return;
+    // It leaves the grid now and is deleted once its own events are over.
+    PmtWidget* w = it->second;
+    widgets_.erase(it);
+    w->Detach();
+    grid_->removeWidget(w);
+    w->deleteLater();
 }
 
 void VarGridWidget::Sync() {
-    dropVanished();
     for (int i = 0; i < vars_.Count(); ++i) {
-        PmtWidget* w = widgetFor(vars_.Var(i));
+        PmtWidget* w = widgetFor(*vars_.Var(i));
         int row = -1, pile = -1, rowSpan = 0, pileSpan = 0;
         if (int at = grid_->indexOf(w); at >= 0) grid_->getItemPosition(at, &row, &pile, &rowSpan, &pileSpan);
         if (row != vars_.RowOf(i) || pile != vars_.PileOf(i)) {
@@ -76,12 +67,13 @@ void VarGridWidget::Sync() {
 }
 
 void VarGridWidget::ApplyOptions() {
-    for (auto& [pmt, w] : widgets_)
+    for (auto& [id, w] : widgets_)
         w->ApplyOptions();
 }
 
 PmtWidget* VarGridWidget::WidgetOf(int index) const {
-    auto it = widgets_.find(vars_.Var(index));
+    const TPmt* pmt = vars_.Var(index);
+    auto it = pmt ? widgets_.find(pmt->Id()) : widgets_.end();
     return it == widgets_.end() ? nullptr : it->second;
 }
 

@@ -1,9 +1,14 @@
 #pragma once
 // The grid of variables: one PmtWidget per TPmt, placed in piles and rows as
-// TVars counts them, kept in step with the variables after every change.
+// TVars counts them, kept in step with the variables after every change. A
+// variable's widget is keyed by its id and leaves the grid the moment the
+// variable leaves the list.
+
+#include "core/workspace/variables/Variables.h"
 
 #include <QWidget>
 #include <map>
+#include <memory>
 
 class QGridLayout;
 
@@ -12,9 +17,7 @@ namespace kx {
 class HintRelay;
 class PmtWidget;
 class TOptions;
-class TPmt;
 class TSynVBScriptSyn;
-class TVars;
 
 class VarGridWidget : public QWidget {
     Q_OBJECT
@@ -38,15 +41,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    PmtWidget* widgetFor(TPmt* pmt);
-    void dropVanished();
+    PmtWidget* widgetFor(TPmt& pmt);
+    // The variable left the list: its widget must never touch it again.
+    void drop(TVarId id);
 
     TVars& vars_;
     const TOptions& options_;
     TSynVBScriptSyn& highlighter_;
     HintRelay& hints_;
     QGridLayout* grid_;
-    std::map<TPmt*, PmtWidget*> widgets_;
+    std::map<TVarId, PmtWidget*> widgets_;
+    std::shared_ptr<TVars::RemovalListener> removals_;
     int rowHeight_ = 0;
 };
 

@@ -68,9 +68,10 @@ QString FilterNameTyping(const QString& text) {
     return out;
 }
 
-TPmt::TPmt(TWorkspaceEnv& env, QString frameName)
+TPmt::TPmt(TWorkspaceEnv& env, TVarId id)
     : env_(env)
-    , frameName_(std::move(frameName)) {
+    , id_(id)
+    , frameName_(QStringLiteral("Pmt") + QString::number(id)) {
     cbValue.hint = QStringLiteral("| Variable value/expression");
 }
 
@@ -587,8 +588,8 @@ TPmt* TVars::Var(int index) const {
 }
 
 TPmt* TVars::AddVar(const QString& name, const QString& value) {
-    // Frame names are never reused, so no search over the list is needed.
-    auto var = std::make_unique<TPmt>(env_, QStringLiteral("Pmt") + QString::number(nextFrame_++));
+    // Ids are never reused, so no search over the list is needed.
+    auto var = std::make_unique<TPmt>(env_, nextId_++);
     TPmt* p = var.get();
     p->eName.SetText(name);
     p->cbValue.SetText(value);
@@ -610,11 +611,26 @@ TPmt* TVars::AddVar(const QString& name, const QString& value) {
 bool TVars::DeleteVar(int index) {
     TPmt* v = Var(index);
     if (!v || v->Protected()) return false;
+    notifyRemoval(*v);
     auto it = vars_.begin() + index;
     if (v->Busy()) pending_.push_back(std::move(*it));
     vars_.erase(it);
     Renumber();
     return true;
+}
+
+std::shared_ptr<TVars::RemovalListener> TVars::ListenForRemoval(RemovalListener listener) {
+    auto handle = std::make_shared<RemovalListener>(std::move(listener));
+    std::erase_if(removalListeners_, [](const auto& l) { return l.expired(); });
+    removalListeners_.push_back(handle);
+    return handle;
+}
+
+void TVars::notifyRemoval(const TPmt& var) {
+    // A listener may drop its own handle while it is called.
+    const auto listeners = removalListeners_;
+    for (const auto& weak : listeners)
+        if (const auto listener = weak.lock()) (*listener)(var);
 }
 
 void TVars::FreePending() {
@@ -717,6 +733,7 @@ void TVars::ArrangeVars() {
             if (env_.opt().incrsVars && piles_ == lastArrangedPiles_) break;
             const TPmt* last = vars_.back().get();
             if (!last->IsEmptyVar() || last->Protected() || last->Busy()) break;
+            notifyRemoval(*last);
             vars_.pop_back();
         }
     }

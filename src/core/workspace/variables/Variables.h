@@ -37,12 +37,17 @@ struct TTextSpan {
 };
 TTextSpan UnitWordAt(const QString& text, int cursor);
 
+// A variable's identity for as long as the program runs: never given to
+// another variable, so a freed variable's id cannot be mistaken for a new one's.
+using TVarId = std::uint64_t;
+
+// TPmt: one variable of the workspace.
 class TPmt : public ICalcItem {
 public:
-    static constexpr int GreenColor = 4755712;
+    TPmt(TWorkspaceEnv& env, TVarId id);
 
-    TPmt(TWorkspaceEnv& env, QString frameName);
-
+    TVarId Id() const { return id_; }
+    // The name of its frame, "Pmt" and its id.
     const QString& FrameName() const { return frameName_; }
 
     // The fields. Edits through these setters behave as typing: the name is
@@ -166,6 +171,7 @@ private:
     QString formatNumber(double x) const;
 
     TWorkspaceEnv& env_;
+    TVarId id_;
     QString frameName_;
     QString rawText_, units_, scriptText_;
     Variant value_ = Variant::null();
@@ -192,6 +198,12 @@ public:
     static constexpr int DefaultRowHeight = 37;
 
     explicit TVars(TWorkspaceEnv& env);
+
+    // Called with a variable that leaves the list, before it is freed.
+    using RemovalListener = std::function<void(const TPmt&)>;
+    // The listener is called while the returned handle lives; either may
+    // outlive the other.
+    [[nodiscard]] std::shared_ptr<RemovalListener> ListenForRemoval(RemovalListener listener);
 
     int Count() const { return int(vars_.size()); }
     TPmt* Var(int index) const;
@@ -236,11 +248,13 @@ private:
     int effectivePiles() const;
     // Gives the variable at `index` its number (its tag, 1-based).
     void numberAt(int index);
+    void notifyRemoval(const TPmt& var);
 
     TWorkspaceEnv& env_;
     std::vector<std::unique_ptr<TPmt>> vars_;
     std::vector<std::unique_ptr<TPmt>> pending_;
-    int nextFrame_ = 0;
+    std::vector<std::weak_ptr<RemovalListener>> removalListeners_;
+    TVarId nextId_ = 0;
     int piles_ = 2;
     int chosenPiles_ = 2;
     int lastArrangedPiles_ = 2;

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -111,7 +112,7 @@ struct LoneVariable {
 
     explicit LoneVariable(const QString& value)
         : pmt(*vars.AddVar(QStringLiteral("x"), value))
-        , widget(pmt, vars, options, syn, hints) {
+        , widget(pmt, options, syn, hints) {
         widget.ShowModel();
     }
     TWorkspaceEnv makeEnv() {
@@ -418,6 +419,25 @@ private Q_SLOTS:
         del->trigger();
         QCOMPARE(c.spot().Vars.IndexOfVar(QStringLiteral("k")), -1);
         QCOMPARE(c.var(0)->ValueField()->Edit()->text(), QString());
+    }
+
+    // A removed variable's widget leaves the grid at once, before any refresh,
+    // and never touches the variable again; a new variable gets a widget of its own.
+    void aRemovedVariablesWidgetLeavesAtOnce() {
+        Calculator c;
+        c.typeVariable(0, QStringLiteral("k"), QStringLiteral("7"));
+        c.widget->Refresh();
+        QPointer<PmtWidget> old = c.var(0);
+        QVERIFY(old);
+        QVERIFY(c.spot().Vars.DeleteVar(0));
+        QVERIFY(old->isHidden());
+        QVERIFY(!old->isEnabled());
+        QCOMPARE(c.widget->Grid()->layout()->indexOf(old.data()), -1);
+        QTRY_VERIFY(old.isNull());
+
+        c.widget->Refresh();
+        QVERIFY(c.var(0));
+        QCOMPARE(&c.var(0)->Pmt(), c.spot().Vars.Var(0));
     }
 
     void focusedFieldsGiveTheirHints() {
