@@ -167,7 +167,6 @@ struct NameExpr : Expr {
 struct CallExpr : Expr {
     ExprPtr target;
     std::vector<ExprPtr> args;
-    bool recursive = false;           // the enclosing function's own name called with arguments
     GlobalCell* globalCell = nullptr; // the target is a global name: a procedure is called directly
     CallExpr(ExprPtr t, std::vector<ExprPtr> a)
         : Expr(Kind::Call)
@@ -177,7 +176,7 @@ struct CallExpr : Expr {
     void accept(ExprVisitor& v) override { v.visit(*this); }
     void assign(Ctx& c, Variant value, bool isSet) override;
     void callStatement(Ctx& c) override;
-    Variant run(Ctx& c, bool asStatement);
+    Variant run(Ctx& c);
 };
 
 // obj.name, with the member id cached per object.
@@ -332,7 +331,6 @@ struct SelectStmt : Stmt {
         Block body;
     };
     std::vector<Case> cases;
-    bool hasElse = false;
     Block elseBlock;
     Flow exec(Ctx& c) override;
     void accept(StmtVisitor& v) override { v.visit(*this); }
@@ -375,10 +373,8 @@ struct DimStmt : Stmt {
         std::unique_ptr<NameExpr> name;
         std::vector<ExprPtr> dims; // empty: scalar
         bool isArray = false;      // "Dim a()" or with dims
-        SrcPos pos;
     };
     std::vector<Var> vars;
-    bool inClass = false;
     Flow exec(Ctx& c) override;
     void accept(StmtVisitor& v) override { v.visit(*this); }
 };
@@ -458,13 +454,10 @@ struct Procedure : std::enable_shared_from_this<Procedure> {
     SrcPos pos;
     std::vector<Param> params;
     Block body;
-    bool isPublic = true;
-    bool isDefault = false;
     int slotCount = 1;          // slot 0: the result; then the parameters; then locals
     QHash<QString, int> slotOf; // lower-cased local names
     std::shared_ptr<const Source> source;
     ClassDef* owner = nullptr; // the class of a method
-    std::vector<SrcPos> dimPositions;
 };
 using ProcPtr = std::shared_ptr<Procedure>;
 

@@ -246,7 +246,6 @@ void Binder::visit(CallExpr& e) {
         if (p && !e.args.empty() && n.lower == p->lower &&
             (p->kind == Procedure::Kind::Function || p->kind == Procedure::Kind::PropertyGet)) {
             // The function's own name with arguments calls it, not its result.
-            e.recursive = true;
             if (p->owner) {
                 n.how = NameExpr::Bind::MeMember;
                 n.member = p->owner->find(n.lower);

@@ -38,9 +38,9 @@ bool DeclarationParser::atProcedureDeclaration() const {
 
 bool DeclarationParser::topLevel(ParsedText& out) {
     const size_t save = t_.position();
-    bool isPublic = true, isDefault = false;
+    bool isDefault = false;
+    // Public and Private change nothing at global level.
     if (t_.kw("public") || t_.kw("private")) {
-        isPublic = t_.kw("public");
         t_.next();
         if (t_.kw("default")) {
             isDefault = true;
@@ -50,7 +50,7 @@ bool DeclarationParser::topLevel(ParsedText& out) {
     if (t_.kw("sub") || t_.kw("function") || atPropertyDeclaration()) {
         if (isDefault) t_.fail(cerr::DefaultPlacement);
         if (t_.kw("property")) t_.fail(cerr::InsideClass);
-        out.procedures.push_back(procedure(isPublic, false, nullptr));
+        out.procedures.push_back(procedure(false, nullptr));
         return true;
     }
     if (t_.kw("class")) {
@@ -63,12 +63,8 @@ bool DeclarationParser::topLevel(ParsedText& out) {
 }
 
 ProcPtr DeclarationParser::nestedProcedure() {
-    bool isPublic = true;
-    if (t_.kw("public") || t_.kw("private")) {
-        isPublic = t_.kw("public");
-        t_.next();
-    }
-    return procedure(isPublic, false, nullptr);
+    if (t_.kw("public") || t_.kw("private")) t_.next();
+    return procedure(false, nullptr);
 }
 
 std::vector<Param> DeclarationParser::parameters() {
@@ -107,10 +103,8 @@ std::vector<Param> DeclarationParser::parameters() {
     return params;
 }
 
-ProcPtr DeclarationParser::procedure(bool isPublic, bool isDefault, ClassDef* cls) {
+ProcPtr DeclarationParser::procedure(bool isDefault, ClassDef* cls) {
     auto proc = std::make_shared<Procedure>();
-    proc->isPublic = isPublic;
-    proc->isDefault = isDefault;
     proc->source = source_;
     proc->owner = cls;
     const char* endWord = "sub";
@@ -178,7 +172,7 @@ ClassPtr DeclarationParser::classDefinition() {
             }
         }
         if (t_.kw("sub") || t_.kw("function") || atPropertyDeclaration()) {
-            methodMember(*cls, procedure(isPublic, isDefault, cls.get()), isPublic, isDefault);
+            methodMember(*cls, procedure(isDefault, cls.get()), isPublic, isDefault);
             continue;
         }
         if (isDefault) t_.fail(cerr::DefaultPlacement);

@@ -36,7 +36,7 @@ private:
     ExpressionParser& expressions_;
     std::shared_ptr<const Source> source_;
 
-    ProcPtr procedure(bool isPublic, bool isDefault, ClassDef* cls);
+    ProcPtr procedure(bool isDefault, ClassDef* cls);
     std::vector<Param> parameters();
     ClassPtr classDefinition();
     void methodMember(ClassDef& cls, ProcPtr proc, bool isPublic, bool isDefault);

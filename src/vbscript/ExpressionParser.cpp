@@ -10,7 +10,7 @@ constexpr int MaxChain = 3000;
 enum class Assoc : uint8_t { Left, Right };
 
 struct BinaryOperator {
-    const char* token; // lower-cased
+    QLatin1String token; // lower-cased
     bool word;         // a keyword (And, Mod), not a symbol
     int level;         // higher binds tighter
     Assoc assoc;
@@ -25,34 +25,37 @@ constexpr int ComparisonLevel = 7;
 // tighter than all of them, «^» included (-3^2 is 9); comparisons associate
 // to the left like the rest ((a = b) = c).
 constexpr BinaryOperator Operators[] = {
-    {"imp", true, 1, Assoc::Left, Op::Imp},
-    {"eqv", true, 2, Assoc::Left, Op::Eqv},
-    {"xor", true, 3, Assoc::Left, Op::Xor},
-    {"or", true, 4, Assoc::Left, Op::Or},
-    {"and", true, 5, Assoc::Left, Op::And},
-    {"=", false, ComparisonLevel, Assoc::Left, Op::Eq},
-    {"<>", false, ComparisonLevel, Assoc::Left, Op::Ne},
-    {"<", false, ComparisonLevel, Assoc::Left, Op::Lt},
-    {">", false, ComparisonLevel, Assoc::Left, Op::Gt},
-    {"<=", false, ComparisonLevel, Assoc::Left, Op::Le},
-    {">=", false, ComparisonLevel, Assoc::Left, Op::Ge},
-    {"is", true, ComparisonLevel, Assoc::Left, Op::Is},
-    {"&", false, 8, Assoc::Left, Op::Concat},
-    {"+", false, 9, Assoc::Left, Op::Add},
-    {"-", false, 9, Assoc::Left, Op::Sub},
-    {"mod", true, 10, Assoc::Left, Op::Mod},
-    {"\\", false, 11, Assoc::Left, Op::IntDiv},
-    {"*", false, 12, Assoc::Left, Op::Mul},
-    {"/", false, 12, Assoc::Left, Op::Div},
-    {"^", false, 13, Assoc::Left, Op::Pow},
+    {QLatin1String("imp"), true, 1, Assoc::Left, Op::Imp},
+    {QLatin1String("eqv"), true, 2, Assoc::Left, Op::Eqv},
+    {QLatin1String("xor"), true, 3, Assoc::Left, Op::Xor},
+    {QLatin1String("or"), true, 4, Assoc::Left, Op::Or},
+    {QLatin1String("and"), true, 5, Assoc::Left, Op::And},
+    {QLatin1String("="), false, ComparisonLevel, Assoc::Left, Op::Eq},
+    {QLatin1String("<>"), false, ComparisonLevel, Assoc::Left, Op::Ne},
+    {QLatin1String("<"), false, ComparisonLevel, Assoc::Left, Op::Lt},
+    {QLatin1String(">"), false, ComparisonLevel, Assoc::Left, Op::Gt},
+    {QLatin1String("<="), false, ComparisonLevel, Assoc::Left, Op::Le},
+    {QLatin1String(">="), false, ComparisonLevel, Assoc::Left, Op::Ge},
+    {QLatin1String("is"), true, ComparisonLevel, Assoc::Left, Op::Is},
+    {QLatin1String("&"), false, 8, Assoc::Left, Op::Concat},
+    {QLatin1String("+"), false, 9, Assoc::Left, Op::Add},
+    {QLatin1String("-"), false, 9, Assoc::Left, Op::Sub},
+    {QLatin1String("mod"), true, 10, Assoc::Left, Op::Mod},
+    {QLatin1String("\\"), false, 11, Assoc::Left, Op::IntDiv},
+    {QLatin1String("*"), false, 12, Assoc::Left, Op::Mul},
+    {QLatin1String("/"), false, 12, Assoc::Left, Op::Div},
+    {QLatin1String("^"), false, 13, Assoc::Left, Op::Pow},
 };
 
 // The binary operator a token stands for, or nullptr.
 const BinaryOperator* binaryOperatorAt(const Token& tok) {
     const bool word = tok.kind == Tok::Ident && !tok.colon;
     if (!word && tok.kind != Tok::Op) return nullptr;
+    const QString& text = tok.lower;
+    if (text.isEmpty()) return nullptr;
     for (const BinaryOperator& o : Operators)
-        if (o.word == word && tok.lower == QLatin1String(o.token)) return &o;
+        if (o.word == word && o.token.size() == text.size() && o.token.front() == text.front() && o.token == text)
+            return &o;
     return nullptr;
 }
 

@@ -84,17 +84,28 @@ Variant indexArray(const Variant& arrayValue, Variant* idx, int n) {
     return arrayValue.rawArray().at(std::span<const int32_t>(ix, size_t(n)));
 }
 
+// Makes an activation the one built-ins run in (Eval, Execute) while it lives.
+class CurrentCtx {
+public:
+    explicit CurrentCtx(Ctx& c)
+        : rt_(*c.rt)
+        , saved_(rt_.currentCtx) {
+        rt_.currentCtx = &c;
+    }
+    ~CurrentCtx() { rt_.currentCtx = saved_; }
+    CurrentCtx(const CurrentCtx&) = delete;
+    CurrentCtx& operator=(const CurrentCtx&) = delete;
+
+private:
+    Runtime& rt_;
+    Ctx* saved_;
+};
+
 Variant callBuiltin(Ctx& c, const Builtin& b, std::vector<ExprPtr>& args, const QString& name) {
     if (args.size() == 1 && b.minArgs <= 1 && (b.maxArgs < 0 || b.maxArgs >= 1)) {
         // One argument: the common case of math functions, without the buffer.
         Variant one = args[0]->eval(c);
-        Ctx* saved = c.rt->currentCtx;
-        c.rt->currentCtx = &c;
-        struct Restore {
-            Runtime* rt;
-            Ctx* saved;
-            ~Restore() { rt->currentCtx = saved; }
-        } restore{c.rt, saved};
+        CurrentCtx current(c);
         return b.fn(*c.rt, &one, 1);
     }
     ArgValues a(c, args);
@@ -103,13 +114,7 @@ Variant callBuiltin(Ctx& c, const Builtin& b, std::vector<ExprPtr>& args, const 
     while (n > 0 && a.data[n - 1].type() == VarType::Error && a.data[n - 1].rawError() == MissingArgument)
         --n;
     if (n < b.minArgs || (b.maxArgs >= 0 && n > b.maxArgs)) raiseFor(err::WrongArguments, name);
-    Ctx* saved = c.rt->currentCtx;
-    c.rt->currentCtx = &c;
-    struct Restore {
-        Runtime* rt;
-        Ctx* saved;
-        ~Restore() { rt->currentCtx = saved; }
-    } restore{c.rt, saved};
+    CurrentCtx current(c);
     return b.fn(*c.rt, a.data, n);
 }
 
@@ -277,7 +282,7 @@ void NameExpr::callStatement(Ctx& c) {
 
 // ---- calls ----
 
-Variant CallExpr::run(Ctx& c, bool asStatement) {
+Variant CallExpr::run(Ctx& c) {
     if (target->kind == Kind::Name) {
         auto& n = static_cast<NameExpr&>(*target);
         switch (n.how) {
@@ -310,7 +315,6 @@ Variant CallExpr::run(Ctx& c, bool asStatement) {
     if (target->kind == Kind::Member) {
         return static_cast<MemberExpr&>(*target).invokeWith(c, &args, InvokeKind::Method, nullptr);
     }
-    (void)asStatement;
     const Variant v = target->eval(c);
     return applyToValue(c, v, args, QString());
 }
@@ -318,7 +322,7 @@ Variant CallExpr::run(Ctx& c, bool asStatement) {
 Variant CallExpr::eval(Ctx& c) {
     try {
         if (globalCell && globalCell->proc) return c.rt->callProcedure(c, *globalCell->proc, nullptr, args);
-        return run(c, false);
+        return run(c);
     } catch (ScriptError&) {
         // Errors inside a procedure's own statements are placed there.
         placeFailure(c, pos);
@@ -326,7 +330,7 @@ Variant CallExpr::eval(Ctx& c) {
     }
 }
 void CallExpr::callStatement(Ctx& c) {
-    run(c, true);
+    run(c);
 }
 
 void CallExpr::assign(Ctx& c, Variant value, bool isSet) {

@@ -44,8 +44,7 @@ public:
 
     // A frame for a call with `given` arguments, holding the result slot.
     Frame(const Procedure& p, size_t given)
-        : proc_(p)
-        , count_(p.slotCount) {
+        : count_(p.slotCount) {
         if (given != p.params.size()) raiseFor(err::WrongArguments, p.name);
         if (count_ <= Inline) {
             vals_ = reinterpret_cast<Variant*>(inlineVals_);
@@ -83,7 +82,7 @@ public:
     Variant& value(int slot) { return vals_[slot]; }
 
     // Runs the procedure's body once the arguments are in: its locals start Empty.
-    void run(Runtime& rt, ClassInstance* me) {
+    void run(Runtime& rt, const Procedure& p, ClassInstance* me) {
         while (made_ < count_)
             add(Variant());
         CallGuard guard(rt);
@@ -91,13 +90,12 @@ public:
         c.rt = &rt;
         c.frame = refs_;
         c.me = me;
-        c.proc = &proc_;
-        c.source = &proc_.source;
-        execBlock(c, const_cast<Block&>(proc_.body));
+        c.proc = &p;
+        c.source = &p.source;
+        execBlock(c, const_cast<Block&>(p.body));
     }
 
 private:
-    const Procedure& proc_;
     alignas(Variant) unsigned char inlineVals_[Inline * sizeof(Variant)];
     Variant* inlineRefs_[Inline];
     Variant* vals_;
@@ -409,7 +407,7 @@ Variant Runtime::callProcedure(Ctx& caller, const Procedure& p, ClassInstance* m
         f.emplace([&] { return a.eval(caller); });
     }
     if (extra) f.add(*extra);
-    f.run(*this, me);
+    f.run(*this, p, me);
     if (elementRefs) {
         for (ElementRef& e : *elementRefs) {
             if (!e.array->isArray()) continue;
@@ -424,7 +422,7 @@ Variant Runtime::callProcedure(const Procedure& p, ClassInstance* me, Args& args
     Frame f(p, size_t(args.size()));
     for (int i = 0; i < args.size(); ++i)
         f.add(args[i]);
-    f.run(*this, me);
+    f.run(*this, p, me);
     for (int i = 0; i < args.size(); ++i)
         if (!p.params[size_t(i)].byVal && args.isByRef(i)) args.assign(i, std::move(f.value(i + 1)));
     return std::move(f.value(0));

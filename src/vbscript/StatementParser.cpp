@@ -249,9 +249,9 @@ StmtPtr StatementParser::dimStatement(SrcPos pos) {
     auto s = make<DimStmt>(pos);
     for (;;) {
         DimStmt::Var v;
-        v.pos = t_.cur().pos;
+        const SrcPos np = t_.cur().pos;
         v.name = std::make_unique<NameExpr>(t_.identifier());
-        v.name->pos = v.pos;
+        v.name->pos = np;
         if (t_.op("(")) {
             t_.next();
             v.isArray = true;
@@ -269,7 +269,6 @@ StmtPtr StatementParser::dimStatement(SrcPos pos) {
             }
             t_.expectOp(")", cerr::ExpectedRParen);
         }
-        if (proc_) proc_->dimPositions.push_back(v.pos);
         s->vars.push_back(std::move(v));
         if (t_.op(",")) {
             t_.next();
@@ -412,7 +411,6 @@ StmtPtr StatementParser::selectStatement(SrcPos pos) {
         if (t_.kw("else")) {
             t_.next();
             if (t_.cur().kind == Tok::Newline) t_.next();
-            s->hasElse = true;
             s->elseBlock = block({"end", "case"});
             break;
         }

@@ -132,6 +132,44 @@ const Case logic[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Logic, Expressions, testing::ValuesIn(logic));
 
+// Each operator against the next tighter one, both ways round: a grouping
+// by the wrong level or in the wrong direction gives another value.
+const Case precedence[] = {
+    {"1 Imp 1 Eqv 2", "Integer:-2"},
+    {"2 Eqv 1 Imp 1", "Integer:3"},
+    {"1 Xor 1 Or 1", "Integer:0"},
+    {"1 Or 1 Xor 1", "Integer:0"},
+    {"1 Or 1 And 2", "Integer:1"},
+    {"2 And 1 Or 1", "Integer:1"},
+    {"1 And 1 <> 1", "Integer:0"},
+    {"1 <> 1 And 1", "Integer:0"},
+    {"1 < 1 & 1", "Boolean:True"},
+    {"1 & 1 < 1", "Boolean:False"},
+    {"1 & 1 + 1", "String:12"},
+    {"1 + 1 & 1", "String:21"},
+    {"\"a\" & 1 + 2 & \"b\"", "String:a3b"},
+    {"1 - 2 Mod 2", "Integer:1"},
+    {"2 Mod 2 - 1", "Integer:-1"},
+    {"2 Mod 3 \\ 2", "Integer:0"},
+    {"2 \\ 1 * 2", "Integer:1"},
+    {"2 * 1 ^ 3", "Double:2"},
+    {"3 ^ 1 * 2", "Double:6"},
+    {"2 / 1 ^ 2", "Double:2"},
+    // Left to right within a level, comparisons included.
+    {"3 - 1 - 1", "Integer:1"},
+    {"8 / 2 / 2", "Double:2"},
+    {"7 Mod 4 Mod 2", "Integer:1"},
+    {"1 = 1 = True", "Boolean:True"},
+    // The signs bind tighter than ^; Not binds looser than the comparisons.
+    {"-2 ^ 2", "Double:4"},
+    {"Not 2 + 1", "Integer:-4"},
+    {"Not 1 = 2 And False", "Boolean:False"},
+    {"Not False Or True", "Boolean:True"},
+    {"Not Not 2 = 2", "Boolean:True"},
+    {"1 Imp Not 0", "Integer:-1"},
+};
+INSTANTIATE_TEST_SUITE_P(Precedence, Expressions, testing::ValuesIn(precedence));
+
 struct ErrorCase {
     const char* expr;
     int number;
@@ -165,6 +203,9 @@ const ErrorCase errorCases[] = {
     {"1 2", 1025},
     {"\"abc", 1033},
     {"1 $ 2", 1032},
+    // Not cannot start the operand of a comparison or a sign.
+    {"1 = Not 2", 1023},
+    {"- Not 2", 1023},
 };
 INSTANTIATE_TEST_SUITE_P(Errors, ExpressionErrors, testing::ValuesIn(errorCases));
 
