@@ -1,6 +1,9 @@
 #include "CommandLineModule.h"
 
 #include "HeadlessSession.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "modules/framework/ModuleOptionsFile.h"
 #include "modules/framework/ModuleRegistry.h"
 #include "modules/framework/ModuleRun.h"
 
@@ -66,6 +69,8 @@ int RunCommandLineModule(const KorvaxCommandLine& line) {
     if (!headless.session().projectFile().OpenXML(QFileInfo(line.file).absoluteFilePath())) return 2;
 
     const std::unique_ptr<IModuleLogic> module = registry.Create(index);
+    // The options the user last chose in the window.
+    module->ApplyOptions(ReadModuleOptions(TIniFile(RootDir() + QStringLiteral("Bin/Korvax.ini")), registry.Name(index)));
     ModuleRun run(headless.workspace(), registry.Name(index));
     run.SetProgress(terminalProgress());
     try {

@@ -1,6 +1,9 @@
 #include "modules/framework/GraphOptions.h"
+#include "modules/framework/ModuleOptionsFile.h"
 #include "modules/framework/RoundTripText.h"
 #include "modules/framework/SampleGrid.h"
+#include "platform/IniFile.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -103,6 +106,25 @@ TEST(GraphOptions, LinesReadBack) {
     GraphOptions again;
     again.Apply(options.Lines());
     EXPECT_EQ(again.Lines(), options.Lines());
+}
+
+} // namespace
+} // namespace kx
+
+namespace kx {
+namespace {
+
+TEST(ModuleOptionsFile, TheModulesSectionReadsBackAndMovesToTheEnd) {
+    TIniFile ini = TIniFile::fromText(QStringLiteral("[Graph]\r\nHorizNP=50\r\n; note\r\n\r\n[Options]\r\nDigits=5\r\n"));
+    GraphOptions options;
+    options.Apply(ReadModuleOptions(ini, QStringLiteral("graph")));
+    EXPECT_EQ(options.horizPoints, 50);
+    options.depthPoints = 20;
+    WriteModuleOptions(ini, QStringLiteral("Graph"), options.Lines());
+    EXPECT_EQ(ini.sectionNames(), QStringList({QStringLiteral("Options"), QStringLiteral("Graph")}));
+    EXPECT_EQ(ReadModuleOptions(ini, QStringLiteral("Graph")), options.Lines());
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Options"), QStringLiteral("Digits"), 0), 5);
+    EXPECT_TRUE(ReadModuleOptions(ini, QStringLiteral("Roots")).isEmpty());
 }
 
 } // namespace
