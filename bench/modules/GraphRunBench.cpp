@@ -115,7 +115,8 @@ public:
             const auto it = run.counters.find("points/s");
             // "GraphRun/language:1/min_time:2.000" → "GraphRun/language:1"
             const std::string name = run.benchmark_name();
-            if (it != run.counters.end()) rates[name.substr(0, name.find('/', name.find(':')))] = it->second.value;
+            if (it != run.counters.end())
+                rates[name.substr(0, name.find('/', name.find(':')))] = it->second.value;
         }
     }
     void Finalize() override {

@@ -1,7 +1,6 @@
 #include "CommandLineCalc.h"
 
 #include "HeadlessSession.h"
-
 #include "core/messages/Messages.h"
 #include "core/values/NumberFormats.h"
 #include "core/values/ValueKind.h"

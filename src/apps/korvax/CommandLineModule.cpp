@@ -1,11 +1,11 @@
 #include "CommandLineModule.h"
 
 #include "HeadlessSession.h"
-#include "platform/IniFile.h"
-#include "platform/Paths.h"
 #include "modules/framework/ModuleOptionsFile.h"
 #include "modules/framework/ModuleRegistry.h"
 #include "modules/framework/ModuleRun.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -56,21 +56,24 @@ int RunCommandLineModule(const KorvaxCommandLine& line) {
     const ModuleRegistry registry = ModuleRegistry::Standard();
     const int index = registry.IndexOf(line.module);
     if (index < 0) return fail(2, QStringLiteral("Error: No such module ") + line.module);
-    if (!registry.Available(index)) return fail(2, QStringLiteral("module not available: ") + registry.Name(index));
+    if (!registry.Available(index))
+        return fail(2, QStringLiteral("module not available: ") + registry.Name(index));
     if (const QString refusal = outFileRefusal(line.outFile); !refusal.isEmpty()) return fail(2, refusal);
     if (!QFileInfo(line.file).isFile())
         return fail(2, QStringLiteral("the project \"%1\" does not exist").arg(line.file));
     for (const QString& file : line.openFiles)
         if (!QFileInfo(file).isFile()) return fail(2, QStringLiteral("\"%1\" does not exist").arg(file));
     if (!line.openFiles.isEmpty())
-        return fail(2, QStringLiteral("--open: opening boards and groups on the command line is not available yet"));
+        return fail(
+            2, QStringLiteral("--open: opening boards and groups on the command line is not available yet"));
 
     HeadlessSession headless(line);
     if (!headless.session().projectFile().OpenXML(QFileInfo(line.file).absoluteFilePath())) return 2;
 
     const std::unique_ptr<IModuleLogic> module = registry.Create(index);
     // The options the user last chose in the window.
-    module->ApplyOptions(ReadModuleOptions(TIniFile(RootDir() + QStringLiteral("Bin/Korvax.ini")), registry.Name(index)));
+    module->ApplyOptions(
+        ReadModuleOptions(TIniFile(RootDir() + QStringLiteral("Bin/Korvax.ini")), registry.Name(index)));
     ModuleRun run(headless.workspace(), registry.Name(index));
     run.SetProgress(terminalProgress());
     try {
@@ -81,7 +84,8 @@ int RunCommandLineModule(const KorvaxCommandLine& line) {
 
     const QString text = module->ResultText();
     if (!line.outFile.isEmpty()) {
-        if (!writeText(line.outFile, text)) return fail(2, QStringLiteral("cannot write \"%1\"").arg(line.outFile));
+        if (!writeText(line.outFile, text))
+            return fail(2, QStringLiteral("cannot write \"%1\"").arg(line.outFile));
         return 0;
     }
     const QByteArray bytes = text.toUtf8();

@@ -3,7 +3,6 @@
 // around it: the messages to standard error and the user's options.
 
 #include "CommandLine.h"
-
 #include "core/app/CalculatorSession.h"
 #include "core/messages/Messages.h"
 #include "platform/UiHooks.h"

@@ -3,7 +3,6 @@
 #include "ModuleRun.h"
 #include "RoundTripText.h"
 #include "SampleGrid.h"
-
 #include "core/messages/Messages.h"
 
 #include <cmath>
@@ -42,7 +41,8 @@ private:
                                which == 0 ? options_.horizPoints : options_.depthPoints);
     }
     QStringList expressionColumns(int count) const {
-        static const QStringList parametric = {QStringLiteral("X_"), QStringLiteral("Y_"), QStringLiteral("Z_")};
+        static const QStringList parametric = {QStringLiteral("X_"), QStringLiteral("Y_"),
+                                               QStringLiteral("Z_")};
         if (items_.parametric) return parametric.mid(0, count);
         QStringList names;
         for (int i = 1; i <= count; ++i)

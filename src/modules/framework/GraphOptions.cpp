@@ -9,7 +9,7 @@ namespace kx {
 namespace {
 struct IntOption {
     const char* name;
-    int GraphOptions::* field;
+    int GraphOptions::*field;
     int low, high;
 };
 const IntOption intOptions[] = {

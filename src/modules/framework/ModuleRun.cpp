@@ -99,7 +99,8 @@ ModuleRun::Outcome ModuleRun::Run(const std::function<void(ModuleRun&)>& compute
     const QString pin = QUuid::createUuid().toString(QUuid::WithBraces);
     TCalcLock lock(spot_, pin);
     if (!lock.Held()) throw EM(QStringLiteral("Occupied with another module."));
-    if (spot_.Exprs.ExprMode() == emParametric && name_.compare(QLatin1String("Graph"), Qt::CaseInsensitive) != 0)
+    if (spot_.Exprs.ExprMode() == emParametric &&
+        name_.compare(QLatin1String("Graph"), Qt::CaseInsensitive) != 0)
         throw EM(QStringLiteral("Parametric mode is only for graph."));
     if (spot_.GetCalcExpr(-1).trimmed().isEmpty()) throw EM(QStringLiteral("No expression to evaluate."));
 
@@ -118,9 +119,13 @@ ModuleRun::Outcome ModuleRun::Run(const std::function<void(ModuleRun&)>& compute
     return Outcome::Completed;
 }
 
-void ModuleRun::SetRange(const TVRange& range, double x) { spot_.SetRangeValue(range.Idx, x); }
+void ModuleRun::SetRange(const TVRange& range, double x) {
+    spot_.SetRangeValue(range.Idx, x);
+}
 
-void ModuleRun::step() { spot_.EvalNext(); }
+void ModuleRun::step() {
+    spot_.EvalNext();
+}
 
 double ModuleRun::result(int resultIndex) const {
     const Variant v = spot_.GetCalcResult(-resultIndex);
@@ -131,18 +136,6 @@ double ModuleRun::EvalAt(const TVRange& range, int resultIndex, double x) {
     SetRange(range, x);
     step();
     return result(resultIndex);
-}
-
-std::vector<double> ModuleRun::EvalVector(const TVRange& range, double x, int count) {
-    SetRange(range, x);
-    step();
-    std::vector<double> values;
-    for (int i = 1; i <= count; ++i) {
-        const double v = result(i);
-        if (std::isnan(v)) break;
-        values.push_back(v);
-    }
-    return values;
 }
 
 std::vector<double> ModuleRun::EvalResults(const TVRange& range, double x, int count) {

@@ -65,9 +65,6 @@ public:
     // One step: the range variable takes x, the workspace is stepped, and
     // expression `resultIndex` (1-based) gives its number, NaN when it is not one.
     double EvalAt(const TVRange& range, int resultIndex, double x);
-    // The first `count` results after one step at x, up to the first that is
-    // not a number.
-    std::vector<double> EvalVector(const TVRange& range, double x, int count);
     // After one step at x, the first `count` results, NaN for each that is not a number.
     std::vector<double> EvalResults(const TVRange& range, double x, int count);
     // Sets a range variable without stepping (an outer loop's variable).

@@ -70,7 +70,8 @@ TEST_P(GraphDataTest, ExplicitCurveEndsExactlyAtTheRangesEnd) {
 TEST_P(GraphDataTest, ErroneousValuesAreSkippedOrStopTheCurve) {
     w.Open({sqrtOfX.in(lang())}, {{"x", "-1..1;0.5"}});
     expectRows(run().rows, {{-1, NaN}, {-0.5, NaN}, {0, 0}, {0.5, std::sqrt(0.5)}, {1, 1}});
-    EXPECT_EQ(graph.Table().Text(), QStringLiteral("-1\tNaN\n-0.5\tNaN\n0\t0\n0.5\t0.7071067811865476\n1\t1\n"));
+    EXPECT_EQ(graph.Table().Text(),
+              QStringLiteral("-1\tNaN\n-0.5\tNaN\n0\t0\n0.5\t0.7071067811865476\n1\t1\n"));
     EXPECT_TRUE(run({QStringLiteral("OnErrorValue=1")}).rows.empty());
 }
 
@@ -103,21 +104,22 @@ TEST_P(GraphDataTest, SurfaceOfDefaultPoints) {
 }
 
 TEST_P(GraphDataTest, ParametricCharts) {
-    w.Open({QStringLiteral("t*2"), QStringLiteral("t*t"), QString()}, {{"t", "0..1;0.25"}}, QStringLiteral("Parametric"));
+    w.Open({QStringLiteral("t*2"), QStringLiteral("t*t"), QString()}, {{"t", "0..1;0.25"}},
+           QStringLiteral("Parametric"));
     const GraphTable& curve = run();
     EXPECT_EQ(curve.kind, GraphKind::ParametricCurve);
     EXPECT_EQ(curve.columns, QStringList({QStringLiteral("t"), QStringLiteral("X_"), QStringLiteral("Y_")}));
     expectRows(curve.rows, {{0, 0, 0}, {0.25, 0.5, 0.0625}, {0.5, 1, 0.25}, {0.75, 1.5, 0.5625}, {1, 2, 1}});
 
-    w.Open({QStringLiteral("t"), sqrtOfX.in(lang()).replace('x', 't'), QStringLiteral("-t")}, {{"t", "-1..1;1"}},
-           QStringLiteral("Parametric"));
+    w.Open({QStringLiteral("t"), sqrtOfX.in(lang()).replace('x', 't'), QStringLiteral("-t")},
+           {{"t", "-1..1;1"}}, QStringLiteral("Parametric"));
     const GraphTable& space = run();
     EXPECT_EQ(space.kind, GraphKind::SpaceCurve);
     // A point with an erroneous coordinate is null as a whole.
     expectRows(space.rows, {{-1, NaN, NaN, NaN}, {0, 0, 0, 0}, {1, 1, 1, -1}});
 
-    w.Open({QStringLiteral("t+s"), QStringLiteral("t-s"), QStringLiteral("t*s")}, {{"t", "0..1;1"}, {"s", "2..3;1"}},
-           QStringLiteral("Parametric"));
+    w.Open({QStringLiteral("t+s"), QStringLiteral("t-s"), QStringLiteral("t*s")},
+           {{"t", "0..1;1"}, {"s", "2..3;1"}}, QStringLiteral("Parametric"));
     const GraphTable& cloud = run();
     EXPECT_EQ(cloud.kind, GraphKind::PointCloud);
     EXPECT_EQ(cloud.columns.size(), 5);

@@ -5,8 +5,8 @@
 #include "platform/IniFile.h"
 #include "support/QtPrinters.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace kx {
@@ -21,11 +21,9 @@ struct GridCase {
 
 TEST(SampleGrid, PointsOfARange) {
     const GridCase cases[] = {
-        {"0..1", 100, 101, 0.01},
-        {"0..1;0.25", 100, 5, 0.25},
-        {"-1..1", 4, 5, -0.5},
-        {"0..1;5", 100, 2, 1},    // a step beyond the range gives its two ends
-        {"0..1", 0, 2, 1},        // no interval asked for still gives one
+        {"0..1", 100, 101, 0.01},   {"0..1;0.25", 100, 5, 0.25},
+        {"-1..1", 4, 5, -0.5},      {"0..1;5", 100, 2, 1}, // a step beyond the range gives its two ends
+        {"0..1", 0, 2, 1},                                 // no interval asked for still gives one
         {"0,0.1..1", 100, 11, 0.1},
     };
     for (const GridCase& c : cases) {
@@ -76,7 +74,7 @@ TEST(RoundTripText, ShortestTextThatReadsBack) {
 TEST(GraphOptions, ValuesAreClampedIntoTheirRanges) {
     struct Case {
         const char* line;
-        int GraphOptions::* field;
+        int GraphOptions::*field;
         int expected;
     };
     const Case cases[] = {
@@ -101,8 +99,9 @@ TEST(GraphOptions, LinesReadBack) {
     GraphOptions options;
     options.Apply({QStringLiteral("OnErrorValue=1"), QStringLiteral("DepthNP=20")});
     EXPECT_TRUE(options.stopOnError);
-    EXPECT_EQ(options.Lines(), QStringList({QStringLiteral("HorizNP=100"), QStringLiteral("DepthNP=20"),
-                                            QStringLiteral("SeriesLook=0"), QStringLiteral("OnErrorValue=1")}));
+    EXPECT_EQ(options.Lines(),
+              QStringList({QStringLiteral("HorizNP=100"), QStringLiteral("DepthNP=20"),
+                           QStringLiteral("SeriesLook=0"), QStringLiteral("OnErrorValue=1")}));
     GraphOptions again;
     again.Apply(options.Lines());
     EXPECT_EQ(again.Lines(), options.Lines());
@@ -115,7 +114,8 @@ namespace kx {
 namespace {
 
 TEST(ModuleOptionsFile, TheModulesSectionReadsBackAndMovesToTheEnd) {
-    TIniFile ini = TIniFile::fromText(QStringLiteral("[Graph]\r\nHorizNP=50\r\n; note\r\n\r\n[Options]\r\nDigits=5\r\n"));
+    TIniFile ini = TIniFile::fromText(
+        QStringLiteral("[Graph]\r\nHorizNP=50\r\n; note\r\n\r\n[Options]\r\nDigits=5\r\n"));
     GraphOptions options;
     options.Apply(ReadModuleOptions(ini, QStringLiteral("graph")));
     EXPECT_EQ(options.horizPoints, 50);

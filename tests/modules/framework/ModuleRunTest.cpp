@@ -1,7 +1,8 @@
+#include "modules/framework/ModuleRun.h"
+
 #include "ModuleWorkspace.h"
 #include "modules/framework/GraphModule.h"
 #include "modules/framework/ModuleRegistry.h"
-#include "modules/framework/ModuleRun.h"
 
 #include <cmath>
 
@@ -14,8 +15,9 @@ protected:
         : w(GetParam()) {}
     Language lang() const { return GetParam(); }
     // Runs `compute` as the graph, expecting the run to fail with `message`.
-    void expectRunError(const QString& moduleName, const QString& message,
-                        const std::function<void(ModuleRun&)>& compute = [](ModuleRun&) {}) {
+    void expectRunError(
+        const QString& moduleName, const QString& message,
+        const std::function<void(ModuleRun&)>& compute = [](ModuleRun&) {}) {
         ModuleRun run(w.spot(), moduleName);
         try {
             run.Run(compute);
@@ -75,7 +77,8 @@ TEST_P(ModuleRunTest, ErrorsBeforeTheComputation) {
     expectRunError(QStringLiteral("Graph"), QStringLiteral("No expression to evaluate."));
     w.Open({square.in(lang())}, {{"x", "0.5"}});
     expectRunError(QStringLiteral("Graph"), QStringLiteral("No range variable to consider"));
-    w.Open({QStringLiteral("x"), QStringLiteral("x*2"), QString()}, {{"x", "0..1"}}, QStringLiteral("Parametric"));
+    w.Open({QStringLiteral("x"), QStringLiteral("x*2"), QString()}, {{"x", "0..1"}},
+           QStringLiteral("Parametric"));
     expectRunError(QStringLiteral("Roots"), QStringLiteral("Parametric mode is only for graph."));
     // Another pin's lock refuses the run before anything changes.
     w.Open({square.in(lang())}, {{"x", "0..1"}});
@@ -112,7 +115,8 @@ TEST_P(ModuleRunTest, CancellingMidRunStopsAndRestores) {
 
 TEST_P(ModuleRunTest, CollectsRangesScalarsAndExpressions) {
     w.Open({QStringLiteral("a"), QString(), QStringLiteral("b")},
-           {{"len", "5 [m] ' length"}, {"t", "0..1"}, {"s", "\"text\""}, {"k", "2.5e3"}}, QStringLiteral("Parametric"));
+           {{"len", "5 [m] ' length"}, {"t", "0..1"}, {"s", "\"text\""}, {"k", "2.5e3"}},
+           QStringLiteral("Parametric"));
     ModuleItems items = CollectItems(w.spot());
     EXPECT_EQ(items.exprCount, 1);
     EXPECT_TRUE(items.parametric);
@@ -125,7 +129,8 @@ TEST_P(ModuleRunTest, CollectsRangesScalarsAndExpressions) {
     EXPECT_EQ(items.scalars[1].ValueText, QStringLiteral("2.5e3"));
     EXPECT_EQ(w.spot().GetCalcName(items.ranges[0].Idx), QStringLiteral("t"));
 
-    w.Open({QStringLiteral("a"), QStringLiteral("b"), QString()}, {{"t", "0..1"}}, QStringLiteral("Parametric"));
+    w.Open({QStringLiteral("a"), QStringLiteral("b"), QString()}, {{"t", "0..1"}},
+           QStringLiteral("Parametric"));
     EXPECT_EQ(CollectItems(w.spot()).exprCount, 2);
 }
 
@@ -141,7 +146,8 @@ TEST_P(ModuleRunTest, MoreThan255VariablesStepTheRightOne) {
     ASSERT_EQ(run.Items().ranges.size(), 1u);
     EXPECT_EQ(run.Items().ranges[0].Idx, 300);
     EXPECT_EQ(graph.Table().Text(), QStringLiteral("0\t44\n0.5\t45\n1\t46\n"));
-    EXPECT_EQ(w.spot().GetCalcResult(300 - 256).toDouble(), 300 - 256) << "the 8-bit index's variable is untouched";
+    EXPECT_EQ(w.spot().GetCalcResult(300 - 256).toDouble(), 300 - 256)
+        << "the 8-bit index's variable is untouched";
 }
 
 TEST(ModuleRegistry, NamesInOrderAndTheirLogic) {

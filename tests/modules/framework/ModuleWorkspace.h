@@ -55,7 +55,8 @@ public:
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(xml.toUtf8());
         out.close();
-        ASSERT_TRUE(session_.projectFile().OpenXML(file)) << ui.texts(QStringLiteral("message")).join('\n').toStdString();
+        ASSERT_TRUE(session_.projectFile().OpenXML(file))
+            << ui.texts(QStringLiteral("message")).join('\n').toStdString();
     }
 
     RecordingUiHooks ui;
