@@ -35,6 +35,19 @@ KorvaxCommandLine KorvaxCommandLine::Parse(const QStringList& arguments) {
             if (!expression) return usageError(QStringLiteral("--eval needs an expression"));
             line.action = Evaluate;
             line.expression = *expression;
+        } else if (a == QLatin1String("--module")) {
+            const auto name = next(QStringLiteral("module"));
+            if (!name) return usageError(QStringLiteral("--module needs a module name"));
+            line.action = RunModule;
+            line.module = *name;
+        } else if (a == QLatin1String("--open")) {
+            const auto file = next(QStringLiteral("file"));
+            if (!file) return usageError(QStringLiteral("--open needs a file"));
+            line.openFiles << *file;
+        } else if (a == QLatin1String("--out")) {
+            const auto file = next(QStringLiteral("file"));
+            if (!file) return usageError(QStringLiteral("--out needs a file"));
+            line.outFile = *file;
         } else if (a == QLatin1String("--vars")) {
             line.showVariables = calcOptionSeen = true;
         } else if (a == QLatin1String("--deg")) {
@@ -56,15 +69,24 @@ KorvaxCommandLine KorvaxCommandLine::Parse(const QStringList& arguments) {
             if (!a.contains(QLatin1Char('=')))
                 return usageError(QStringLiteral("A variable is given as NAME=VALUE: ") + a);
             line.variables << a;
-        } else if (line.file.isEmpty() && line.action == RunWindow) {
+        } else if (line.file.isEmpty() && (line.action == RunWindow || line.action == RunModule)) {
             line.file = a;
         } else {
             return usageError(QStringLiteral("Unexpected argument: ") + a);
         }
     }
-    if (calcOptionSeen && line.action != Calculate && line.action != Evaluate && line.action != ShowHelp &&
+    if (line.action == RunModule && line.file.isEmpty())
+        return usageError(QStringLiteral("--module needs a project file"));
+    const bool calculates = line.action == Calculate || line.action == Evaluate || line.action == RunModule;
+    if (!line.openFiles.isEmpty() && !calculates)
+        return usageError(QStringLiteral("--open goes with --calc, --eval or --module"));
+    if (!line.outFile.isEmpty() && line.action != RunModule)
+        return usageError(QStringLiteral("--out goes with --module"));
+    if (line.showVariables && line.action == RunModule)
+        return usageError(QStringLiteral("--vars goes with --calc or --eval"));
+    if (calcOptionSeen && !calculates && line.action != Evaluate && line.action != ShowHelp &&
         line.action != ShowVersion)
-        return usageError(QStringLiteral("--vars, --lang and --deg go with --calc or --eval"));
+        return usageError(QStringLiteral("--vars, --lang and --deg go with --calc, --eval or --module"));
     return line;
 }
 
@@ -73,6 +95,8 @@ QString KorvaxCommandLine::HelpText() {
         "Usage: korvax [-tracelog] [FILE]\n"
         "       korvax --calc FILE.kxp [--vars] [--lang vbscript|jscript] [--deg]\n"
         "       korvax --eval \"EXPRESSION\" [NAME=VALUE ...] [--vars] [--lang vbscript|jscript] [--deg]\n"
+        "       korvax --module NAME FILE.kxp [--open FILE ...] [--out FILE.tsv] [--lang vbscript|jscript] "
+        "[--deg]\n"
         "       korvax --help | --version\n"
         "\n"
         "Without options, starts the Korvax calculator. FILE is a project (.kxp) or a board or group\n"
@@ -81,12 +105,17 @@ QString KorvaxCommandLine::HelpText() {
         "  --calc FILE  calculate a project and print each expression line as TEXT = RESULT\n"
         "  --eval EXPR  calculate one expression in a fresh workspace; variables are given as\n"
         "               NAME=VALUE, the value typed as in the workspace (2.5, 0..10;0.5, x/2, 36 [km/h])\n"
+        "  --module NAME  run an analysis module (Graph, Roots, Minima, Maxima, Integral, Single_Fit)\n"
+        "               on a project without a window; Graph prints one line per point, tab-separated,\n"
+        "               the range variable first, numbers in shortest round-trip form\n"
+        "  --out FILE   write a module's results to FILE instead: .tsv for the table\n"
+        "  --open FILE  open a board or group first (repeatable)\n"
         "  --vars       first print each variable as NAME = VALUE TEXT -> RESULT\n"
         "  --lang       the script language (VBScript unless told)\n"
         "  --deg        angles in degrees\n"
         "  -tracelog    write a timed trace of the start-up to Temp/TraceLog.txt\n"
         "\n"
-        "Exit status: 0 calculated, 1 the calculation failed, 2 wrong usage or a file error.\n");
+        "Exit status: 0 calculated, 1 the calculation or run failed, 2 wrong usage or a file error.\n");
 }
 
 } // namespace kx

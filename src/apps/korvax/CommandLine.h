@@ -10,10 +10,13 @@ namespace kx {
 
 // What the program was asked to do on its command line.
 struct KorvaxCommandLine {
-    enum Action { RunWindow, ShowHelp, ShowVersion, Calculate, Evaluate, UsageError };
+    enum Action { RunWindow, ShowHelp, ShowVersion, Calculate, Evaluate, RunModule, UsageError };
     Action action = RunWindow;
     bool traceLog = false;
-    QString file;          // a file to open, or the project to calculate
+    QString file;          // a file to open, or the project to calculate or run a module on
+    QString module;        // --module: the module's name
+    QStringList openFiles; // --open: boards and groups opened first
+    QString outFile;       // --out: where a module's results go
     QString expression;    // --eval
     QStringList variables; // --eval: NAME=VALUE texts
     bool showVariables = false;

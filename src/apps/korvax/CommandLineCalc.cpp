@@ -1,10 +1,9 @@
 #include "CommandLineCalc.h"
 
-#include "core/app/CalculatorSession.h"
+#include "HeadlessSession.h"
 #include "core/messages/Messages.h"
 #include "core/values/NumberFormats.h"
 #include "core/values/ValueKind.h"
-#include "platform/Paths.h"
 
 #include <QFileInfo>
 #include <cstdio>
@@ -70,33 +69,16 @@ void setVariable(TCalcSpot& spot, int index, const QString& assignment) {
 } // namespace
 
 int RunCommandLineCalculation(const KorvaxCommandLine& line) {
-    const QString root = RootDir();
-    // "-tracelog" keeps the details the messages leave out (the composed script, lines, positions).
-    ProgramTrace().start(root + QStringLiteral("Temp/TraceLog.txt"), line.traceLog);
-    TerminalUiHooks ui;
-    TExtOptions extOptions(root + QStringLiteral("Bin/Korvax.ext"), root);
-    MessageCenter messages(ui, root + QStringLiteral("Bin/"), &extOptions.counters());
-    MessageCenter::install(&messages);
-    struct Uninstall {
-        ~Uninstall() { MessageCenter::install(nullptr); }
-    } uninstall;
-
-    TOptions options(root + QStringLiteral("Bin/Korvax.ini"));
-    options.LoadOptions();
-
     if (line.action == KorvaxCommandLine::Calculate && !QFileInfo(line.file).isFile()) {
         std::fprintf(stderr, "korvax: the project \"%s\" does not exist\n",
                      line.file.toLocal8Bit().constData());
         return 2;
     }
 
-    TCalculatorSession session(root, options, nullptr, ui);
-    session.SetErrorsToItems(true);
-    session.SetLanguage(line.language);
-    session.SetDegrees(line.degrees);
+    HeadlessSession headless(line);
+    TCalculatorSession& session = headless.session();
+    TOptions& options = headless.options();
     TCalcSpot& spot = session.workspace();
-    // Results come from the one calculation below, not from typing.
-    spot.SetCalcModeAll(TCalcMode::Manual);
 
     if (line.action == KorvaxCommandLine::Calculate) {
         try {

@@ -2,6 +2,7 @@
 // to the running one.
 #include "CommandLine.h"
 #include "CommandLineCalc.h"
+#include "CommandLineModule.h"
 #include "TerminationRequests.h"
 #include "WindowProgram.h"
 #include "core/app/SingleInstance.h"
@@ -45,6 +46,10 @@ int main(int argc, char** argv) {
     case KorvaxCommandLine::Evaluate: {
         QCoreApplication app(argc, argv);
         return RunCommandLineCalculation(line);
+    }
+    case KorvaxCommandLine::RunModule: {
+        QCoreApplication app(argc, argv);
+        return RunCommandLineModule(line);
     }
     case KorvaxCommandLine::RunWindow:
         break;

@@ -334,6 +334,11 @@ bool TCalcSpot::SetLock(const QString& pinCode) {
     return false;
 }
 
+bool TCalcSpot::Unlock(const QString& pinCode) {
+    if (!locked_ || pinCode.isEmpty() || pinCode != pin_) return false;
+    return SetLock(pinCode);
+}
+
 void TCalcSpot::SetLocked(bool on) {
     locked_ = on;
     env_.locked = on;
@@ -726,7 +731,7 @@ TCalcLock::TCalcLock(TCalcSpot& spot, QString pin)
     , held_(spot.SetLock(pin_)) {}
 
 TCalcLock::~TCalcLock() {
-    if (held_) spot_.SetLock(pin_);
+    if (held_) spot_.Unlock(pin_);
 }
 
 } // namespace kx

@@ -62,6 +62,9 @@ public:
     int CalcViewMode() const { return viewMode_; }
     TCalcMode CalcAutoMode() const { return calcMode_; }
     bool SetLock(const QString& pinCode);
+    // Releases the lock when `pinCode` holds it, and never takes it: a
+    // release repeated by mistake cannot toggle the workspace locked again.
+    bool Unlock(const QString& pinCode);
     bool BlankError(int nr);
     QString GetBuffer() const { return buffer_; }
     bool SetBuffer(const QString& text) {

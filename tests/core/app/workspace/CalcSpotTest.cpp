@@ -143,6 +143,25 @@ TEST_F(CalcSpotTest, LockPins) {
     EXPECT_FALSE(spot->Locked());
 }
 
+TEST_F(CalcSpotTest, UnlockNeverLocks) {
+    ASSERT_TRUE(spot->SetLock(QStringLiteral("run")));
+    EXPECT_FALSE(spot->Unlock(QStringLiteral("other")));
+    EXPECT_TRUE(spot->Locked());
+    EXPECT_TRUE(spot->Unlock(QStringLiteral("run")));
+    EXPECT_FALSE(spot->Locked());
+    // The extra release that SetLock would take as a new lock.
+    EXPECT_FALSE(spot->Unlock(QStringLiteral("run")));
+    EXPECT_FALSE(spot->Locked());
+    EXPECT_FALSE(spot->Unlock(QString()));
+    // A guard whose lock was already released by its pin leaves the workspace unlocked.
+    {
+        TCalcLock lock(*spot, QStringLiteral("graph"));
+        ASSERT_TRUE(lock.Held());
+        EXPECT_TRUE(spot->Unlock(QStringLiteral("graph")));
+    }
+    EXPECT_FALSE(spot->Locked());
+}
+
 TEST_F(CalcSpotTest, ALockGuardUnlocksWhenTheRunFails) {
     try {
         TCalcLock lock(*spot, QStringLiteral("fit"));

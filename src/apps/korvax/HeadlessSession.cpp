@@ -1,0 +1,34 @@
+#include "HeadlessSession.h"
+
+#include "platform/Paths.h"
+
+namespace kx {
+
+namespace {
+// "-tracelog" keeps the details the messages leave out (the composed script, lines, positions).
+QString startTrace(const KorvaxCommandLine& line) {
+    const QString root = RootDir();
+    ProgramTrace().start(root + QStringLiteral("Temp/TraceLog.txt"), line.traceLog);
+    return root;
+}
+
+TOptions& loaded(TOptions& options) {
+    options.LoadOptions();
+    return options;
+}
+} // namespace
+
+HeadlessSession::HeadlessSession(const KorvaxCommandLine& line)
+    : root_(startTrace(line))
+    , extOptions_(root_ + QStringLiteral("Bin/Korvax.ext"), root_)
+    , messages_(ui_, root_ + QStringLiteral("Bin/"), &extOptions_.counters())
+    , options_(root_ + QStringLiteral("Bin/Korvax.ini"))
+    , session_(root_, loaded(options_), nullptr, ui_) {
+    session_.SetErrorsToItems(true);
+    session_.SetLanguage(line.language);
+    session_.SetDegrees(line.degrees);
+    // Results come from the one calculation the run asks for, not from typing.
+    session_.workspace().SetCalcModeAll(TCalcMode::Manual);
+}
+
+} // namespace kx

@@ -1,0 +1,36 @@
+#pragma once
+// A calculator session with no window, with what a command-line run needs
+// around it: the messages to standard error and the user's options.
+
+#include "CommandLine.h"
+#include "core/app/CalculatorSession.h"
+#include "core/messages/Messages.h"
+#include "platform/UiHooks.h"
+
+namespace kx {
+
+class HeadlessSession {
+public:
+    explicit HeadlessSession(const KorvaxCommandLine& line);
+    HeadlessSession(const HeadlessSession&) = delete;
+    HeadlessSession& operator=(const HeadlessSession&) = delete;
+
+    TCalculatorSession& session() { return session_; }
+    TCalcSpot& workspace() { return session_.workspace(); }
+    TOptions& options() { return options_; }
+
+private:
+    QString root_;
+    TerminalUiHooks ui_;
+    TExtOptions extOptions_;
+    MessageCenter messages_;
+    // The messages reach standard error for as long as the session lives.
+    struct Installed {
+        explicit Installed(MessageCenter& messages) { MessageCenter::install(&messages); }
+        ~Installed() { MessageCenter::install(nullptr); }
+    } installed_{messages_};
+    TOptions options_;
+    TCalculatorSession session_;
+};
+
+} // namespace kx

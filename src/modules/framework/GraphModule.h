@@ -1,0 +1,25 @@
+#pragma once
+// The graph's logic: options and the table of its points.
+
+#include "GraphData.h"
+#include "GraphOptions.h"
+#include "ModuleLogic.h"
+
+namespace kx {
+
+class GraphModule : public IModuleLogic {
+public:
+    void ApplyOptions(const QStringList& lines) override { options_.Apply(lines); }
+    QStringList OptionLines() const override { return options_.Lines(); }
+    void Compute(ModuleRun& run) override;
+    QString ResultText() const override { return table_.Text(); }
+
+    const GraphOptions& Options() const { return options_; }
+    const GraphTable& Table() const { return table_; }
+
+private:
+    GraphOptions options_;
+    GraphTable table_;
+};
+
+} // namespace kx

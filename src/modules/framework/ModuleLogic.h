@@ -1,0 +1,23 @@
+#pragma once
+// What a module's logic offers the window and the command line alike.
+
+#include <QStringList>
+
+namespace kx {
+
+class ModuleRun;
+
+class IModuleLogic {
+public:
+    virtual ~IModuleLogic() = default;
+    // name=value lines; names the module does not know change nothing.
+    virtual void ApplyOptions(const QStringList& lines) = 0;
+    // The module's complete option list.
+    virtual QStringList OptionLines() const = 0;
+    // The module's work inside a run (ModuleRun::Run calls it).
+    virtual void Compute(ModuleRun& run) = 0;
+    // The results as text: one line per row, cells separated by tabs.
+    virtual QString ResultText() const = 0;
+};
+
+} // namespace kx
