@@ -71,7 +71,9 @@ void AppendDegreeSupport(QStringList& out, const TLngSpecs& lng, bool vb) {
     convert(QStringLiteral("FromRad_"), QStringLiteral("*"));
 }
 
-QString ComposeScript(const TInnerFB& b) {
+} // namespace
+
+QString ComposeBoardScript(const TInnerFB& b) {
     const bool vb = b.Language == 1;
     const TLngSpecs lng = LngSpecs(b.Language);
     QStringList out;
@@ -95,8 +97,14 @@ QString ComposeScript(const TInnerFB& b) {
     for (int n = 1; n <= TInnerFB::SlotCount; ++n)
         if (b.Fn(n).Defined) codes += b.Fn(n).Code + QLatin1String("\n\n");
     out << codes.trimmed();
-    QString script = out.join(QLatin1Char('\n'));
-    // "]]>" would end the section early: close it between "]]" and ">".
+    return out.join(QLatin1Char('\n'));
+}
+
+namespace {
+
+// "]]>" would end the section early: close it between "]]" and ">".
+QString CdataBody(const TInnerFB& b) {
+    QString script = ComposeBoardScript(b);
     script.replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
     return script;
 }
@@ -339,7 +347,7 @@ QString ComposeBoardText(const TInnerFB& b, const TBrdInfo& info) {
     out << QStringLiteral("</public>")
         << QLatin1String("<script language=\"") +
                (b.Language == 1 ? QLatin1String("VBScript") : QLatin1String("JScript")) + QLatin1String("\">")
-        << QStringLiteral("<![CDATA[") << ComposeScript(b) << QStringLiteral("]]>") << QStringLiteral("</script>")
+        << QStringLiteral("<![CDATA[") << CdataBody(b) << QStringLiteral("]]>") << QStringLiteral("</script>")
         << QStringLiteral("</component>");
     return out.join(QLatin1Char('\n')).trimmed();
 }

@@ -33,6 +33,10 @@ void CheckFnName(const QString& name);
 // Degrees per radian, as exactly as a double holds it.
 inline constexpr double DegPerRad = 57.295779513082320876798;
 
+// The board's script as the engine runs it: degree support, private
+// methods, the constructor (JScript) and the functions.
+QString ComposeBoardScript(const TInnerFB& board);
+
 // The component text of a board. Throws EM when an attached board's id is
 // not an identifier (nothing is written then).
 QString ComposeBoardText(const TInnerFB& board, const TBrdInfo& info);
