@@ -40,10 +40,14 @@ QString SaveBoardFile(const QString& rootDir, const QString& path, const QString
 TBoardReadResult ReadBoardFile(const QString& path, TBrdInfo& info, TInnerFB& board) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {false, QStringLiteral("Cannot open %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()), {}};
+        return {false,
+                QStringLiteral("Cannot open %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()),
+                {}};
     // UTF-8 takes at least one byte a character: a longer file cannot be a board.
     if (file.size() > MaxBoardTextSize * 3)
-        return {false, QStringLiteral("%1 is too large to be a board file.").arg(QDir::toNativeSeparators(path)), {}};
+        return {false,
+                QStringLiteral("%1 is too large to be a board file.").arg(QDir::toNativeSeparators(path)),
+                {}};
     const QString text = QString::fromUtf8(file.readAll());
     const QString name = QFileInfo(path).completeBaseName();
     TBrdInfo newInfo = info;

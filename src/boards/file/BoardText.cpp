@@ -7,7 +7,6 @@
 #include <QDomDocument>
 #include <QLocale>
 #include <QUuid>
-
 #include <vector>
 
 namespace kx {
@@ -33,10 +32,14 @@ QString Quoted(const QString& name, const QString& value) {
     return name + QLatin1String("=\"") + value + QLatin1Char('"');
 }
 
-QString TrueFalse(bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); }
+QString TrueFalse(bool on) {
+    return on ? QStringLiteral("true") : QStringLiteral("false");
+}
 
 // Written only for a stated type: unknown and variant are the defaults.
-bool TypeStated(uint8_t kind) { return kind != vkUnknown && kind != vkVariant; }
+bool TypeStated(uint8_t kind) {
+    return kind != vkUnknown && kind != vkVariant;
+}
 QString TypeText(uint8_t kind) {
     return kind == vkVoid ? QStringLiteral("void") : KindName(TValueKind(kind));
 }
@@ -125,7 +128,8 @@ void AppendMethod(QStringList& out, const tFn& f, int pos) {
     out << QStringLiteral("</FHelp>");
     for (const TFnParam& p : f.Params) {
         QString line = QLatin1String("<PARAMETER ") + Quoted(QStringLiteral("name"), Esc(p.ParName));
-        if (TypeStated(p.ParType)) line += QLatin1Char(' ') + Quoted(QStringLiteral("type"), TypeText(p.ParType));
+        if (TypeStated(p.ParType))
+            line += QLatin1Char(' ') + Quoted(QStringLiteral("type"), TypeText(p.ParType));
         const auto optional = [&line](const char* name, const QString& value) {
             if (!value.trimmed().isEmpty())
                 line += QLatin1Char(' ') + Quoted(QLatin1String(name), Esc(value));
@@ -146,7 +150,9 @@ struct ScriptLine {
     bool Skip = false;     // part of the JScript constructor block
 };
 
-bool Ieq(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool Ieq(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 std::vector<ScriptLine> SplitScript(const QString& text) {
     std::vector<ScriptLine> lines;
@@ -166,13 +172,15 @@ std::vector<ScriptLine> SplitScript(const QString& text) {
 // the board is not taken for it.
 void MarkConstructor(std::vector<ScriptLine>& lines, const QString& boardName) {
     size_t i = 0;
-    while (i < lines.size() && !(lines[i].First == QLatin1String("var") && lines[i].Second == QLatin1String("description")))
+    while (i < lines.size() &&
+           !(lines[i].First == QLatin1String("var") && lines[i].Second == QLatin1String("description")))
         ++i;
     if (i == lines.size()) return;
     size_t j = i + 1;
     while (j < lines.size() && lines[j].Text.trimmed().isEmpty())
         ++j;
-    if (j == lines.size() || lines[j].First != QLatin1String("function") || !Ieq(lines[j].Second, boardName)) return;
+    if (j == lines.size() || lines[j].First != QLatin1String("function") || !Ieq(lines[j].Second, boardName))
+        return;
     size_t k = j + 1;
     while (k < lines.size()) {
         const QString t = lines[k].Text.trimmed();
@@ -266,8 +274,9 @@ QString ReadMethod(const QDomElement& m, tFn& f) {
     const QDomElement help = Child(m, QStringLiteral("FHelp"));
     f.FnHelp = help.text().trimmed();
     f.FnHyperlink = Attr(help, QStringLiteral("Hyperlink")).trimmed();
-    f.ResultType = HasAttr(m, QStringLiteral("type")) ? uint8_t(KindOfName(Attr(m, QStringLiteral("type")).trimmed()))
-                                                      : uint8_t(vkUnknown);
+    f.ResultType = HasAttr(m, QStringLiteral("type"))
+                       ? uint8_t(KindOfName(Attr(m, QStringLiteral("type")).trimmed()))
+                       : uint8_t(vkUnknown);
     f.Units = Attr(m, QStringLiteral("units")).trimmed().left(12);
     const std::vector<QDomElement> params = Children(m, QStringLiteral("PARAMETER"));
     if (params.size() > size_t(MaxBoardParams))
@@ -285,7 +294,9 @@ QString ReadMethod(const QDomElement& m, tFn& f) {
     return {};
 }
 
-TBoardReadResult Fail(const QString& error) { return {false, error, {}}; }
+TBoardReadResult Fail(const QString& error) {
+    return {false, error, {}};
+}
 
 } // namespace
 
@@ -317,18 +328,22 @@ QString ComposeBoardText(const TInnerFB& b, const TBrdInfo& info) {
                TrueFalse(b.Debugging) + QLatin1String("\"?>")
         << QStringLiteral("<component>") << QStringLiteral("<registration")
         << Quoted(QStringLiteral("description"), kDescriptionStart + Esc(FirstLine(info.MiniHelp)))
-        << Quoted(QStringLiteral("progid"), QLatin1String("Korvax.") + Esc(info.Name.isEmpty() ? b.BoardName : info.Name))
-        << Quoted(QStringLiteral("version"), info.Version.trimmed().isEmpty() ? QStringLiteral("1.00") : Esc(info.Version))
+        << Quoted(QStringLiteral("progid"),
+                  QLatin1String("Korvax.") + Esc(info.Name.isEmpty() ? b.BoardName : info.Name))
+        << Quoted(QStringLiteral("version"),
+                  info.Version.trimmed().isEmpty() ? QStringLiteral("1.00") : Esc(info.Version))
         << Quoted(QStringLiteral("classid"), info.Classid.toString(QUuid::WithBraces).toLower())
         << QStringLiteral(">") << QStringLiteral("</registration>");
     for (const TAttachedBoard& a : b.Attached) {
         QString line = QLatin1String("<object ") + Quoted(QStringLiteral("id"), a.Id);
         // Kept so that a board attached by its program id alone still finds it.
-        if (!a.ProgId.trimmed().isEmpty()) line += QLatin1Char(' ') + Quoted(QStringLiteral("progid"), Esc(a.ProgId));
+        if (!a.ProgId.trimmed().isEmpty())
+            line += QLatin1Char(' ') + Quoted(QStringLiteral("progid"), Esc(a.ProgId));
         const QUuid id(a.ClassId);
         if (!id.isNull())
             line += QLatin1Char(' ') +
-                    Quoted(QStringLiteral("classid"), QLatin1String("clsid:") + id.toString(QUuid::WithoutBraces).toLower());
+                    Quoted(QStringLiteral("classid"),
+                           QLatin1String("clsid:") + id.toString(QUuid::WithoutBraces).toLower());
         out << line + QLatin1String(" />");
     }
     out << QString() << QStringLiteral("<comment");
@@ -336,7 +351,8 @@ QString ComposeBoardText(const TInnerFB& b, const TBrdInfo& info) {
     if (!info.Keywords.trimmed().isEmpty()) out << Quoted(QStringLiteral("Keywords"), Esc(info.Keywords));
     if (!info.Author.trimmed().isEmpty()) out << Quoted(QStringLiteral("Author"), Esc(info.Author));
     QString dates;
-    if (info.Created.isValid()) dates += Quoted(QStringLiteral("Created"), DateText(info.Created)) + QLatin1Char(' ');
+    if (info.Created.isValid())
+        dates += Quoted(QStringLiteral("Created"), DateText(info.Created)) + QLatin1Char(' ');
     if (info.Modified.isValid()) dates += Quoted(QStringLiteral("Modified"), DateText(info.Modified));
     out << dates + QLatin1String(" >");
     if (!info.MiniHelp.trimmed().isEmpty()) out << Esc(info.MiniHelp);
@@ -352,7 +368,8 @@ QString ComposeBoardText(const TInnerFB& b, const TBrdInfo& info) {
     return out.join(QLatin1Char('\n')).trimmed();
 }
 
-TBoardReadResult ParseBoardText(const QString& boardName, const QString& text, TBrdInfo& info, TInnerFB& board) {
+TBoardReadResult ParseBoardText(const QString& boardName, const QString& text, TBrdInfo& info,
+                                TInnerFB& board) {
     if (text.size() > MaxBoardTextSize)
         return Fail(QStringLiteral("The board file is too large (%1 characters; at most %2).")
                         .arg(text.size())
@@ -362,10 +379,12 @@ TBoardReadResult ParseBoardText(const QString& boardName, const QString& text, T
     QString xmlError;
     int line = 0, column = 0;
     if (!doc.setContent(text, &xmlError, &line, &column))
-        return Fail(QStringLiteral("XML error at line %1, column %2: %3").arg(line).arg(column).arg(xmlError));
+        return Fail(
+            QStringLiteral("XML error at line %1, column %2: %3").arg(line).arg(column).arg(xmlError));
 
     QDomElement component = doc.documentElement();
-    if (!Ieq(component.tagName(), QStringLiteral("component"))) component = Child(component, QStringLiteral("component"));
+    if (!Ieq(component.tagName(), QStringLiteral("component")))
+        component = Child(component, QStringLiteral("component"));
     const QDomElement registration = Child(component, QStringLiteral("registration"));
     if (registration.isNull() || !IsBoardDescription(Attr(registration, QStringLiteral("description"))))
         return Fail(QStringLiteral("That is not Korvax function board"));
@@ -378,8 +397,10 @@ TBoardReadResult ParseBoardText(const QString& boardName, const QString& text, T
     const QDomElement script = Child(component, QStringLiteral("script"));
     b.Language = LanguageOf(Attr(script, QStringLiteral("language")), b.Language);
     if (b.Language == 0) {
-        if (text.contains(QLatin1String("language=\"VBScript\""), Qt::CaseInsensitive)) b.Language = 1;
-        else if (text.contains(QLatin1String("language=\"JScript\""), Qt::CaseInsensitive)) b.Language = 2;
+        if (text.contains(QLatin1String("language=\"VBScript\""), Qt::CaseInsensitive))
+            b.Language = 1;
+        else if (text.contains(QLatin1String("language=\"JScript\""), Qt::CaseInsensitive))
+            b.Language = 2;
     }
     const bool jscript = b.Language != 1;
 
@@ -388,8 +409,9 @@ TBoardReadResult ParseBoardText(const QString& boardName, const QString& text, T
     newInfo.Hyperlink = Attr(comment, QStringLiteral("Hyperlink")).trimmed();
     newInfo.Keywords = Attr(comment, QStringLiteral("Keywords")).trimmed();
     newInfo.Author = Attr(comment, QStringLiteral("Author")).trimmed();
-    newInfo.Created = HasAttr(comment, QStringLiteral("Created")) ? ReadDate(Attr(comment, QStringLiteral("Created")))
-                                                                 : QDateTime();
+    newInfo.Created = HasAttr(comment, QStringLiteral("Created"))
+                          ? ReadDate(Attr(comment, QStringLiteral("Created")))
+                          : QDateTime();
     newInfo.Modified = HasAttr(comment, QStringLiteral("Modified"))
                            ? ReadDate(Attr(comment, QStringLiteral("Modified")))
                            : QDateTime();

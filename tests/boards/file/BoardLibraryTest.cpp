@@ -44,7 +44,8 @@ struct Row {
 
 std::vector<Row> ReadTable() {
     std::vector<Row> rows;
-    const QStringList lines = ReadText(QStringLiteral(KORVAX_TEST_DATA_DIR "/boards/reference.tsv")).split(QLatin1Char('\n'));
+    const QStringList lines =
+        ReadText(QStringLiteral(KORVAX_TEST_DATA_DIR "/boards/reference.tsv")).split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         if (lines[i].isEmpty() || lines[i].startsWith(QLatin1Char('#'))) continue;
         const QStringList f = lines[i].split(QLatin1Char('\t'));
@@ -58,7 +59,8 @@ std::vector<Row> ReadTable() {
         r.degrees = f[1] == QLatin1String("deg");
         r.expr = f[2];
         r.error = f[3] == QLatin1String("ERROR");
-        if (r.error) r.message = f[4];
+        if (r.error)
+            r.message = f[4];
         else {
             r.expected = f[3].toDouble();
             r.tolerance = f[4].toDouble();
@@ -106,14 +108,16 @@ TEST_F(BoardLibrary, EveryShippedBoardReadsAndWritesBackToItsText) {
         const TBoardReadResult r = ReadBoardFile(kBoardDir + QLatin1Char('/') + file, info, board);
         ASSERT_TRUE(r.Ok) << r.Error.toStdString();
         EXPECT_TRUE(r.Notices.isEmpty()) << r.Notices.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(ComposeBoardText(board, info).toStdString(), ReadText(kBoardDir + QLatin1Char('/') + file).trimmed().toStdString());
+        EXPECT_EQ(ComposeBoardText(board, info).toStdString(),
+                  ReadText(kBoardDir + QLatin1Char('/') + file).trimmed().toStdString());
         // Every function has its help and every parameter its remark.
         for (int n = 1; n <= TInnerFB::SlotCount; ++n) {
             const tFn& f = board.Fn(n);
             if (!f.Defined) continue;
             EXPECT_FALSE(f.FnHelp.isEmpty()) << f.FnName.toStdString();
             for (const TFnParam& p : f.Params)
-                EXPECT_FALSE(p.ParRemark.isEmpty()) << f.FnName.toStdString() << "(" << p.ParName.toStdString() << ")";
+                EXPECT_FALSE(p.ParRemark.isEmpty())
+                    << f.FnName.toStdString() << "(" << p.ParName.toStdString() << ")";
         }
     }
 }
@@ -131,7 +135,8 @@ TEST_F(BoardLibrary, FunctionsAgreeWithTheReferenceTable) {
         }
         const bool vb = b.board.Language == 1;
         if (b.board.DegreeSupport) {
-            const char* on = row.degrees ? (vb ? "Deg_ = True" : "Deg_ = true;") : (vb ? "Deg_ = False" : "Deg_ = false;");
+            const char* on =
+                row.degrees ? (vb ? "Deg_ = True" : "Deg_ = true;") : (vb ? "Deg_ = False" : "Deg_ = false;");
             ASSERT_TRUE(b.engine->execute(QLatin1String(on)));
         }
         b.lastError = {};
@@ -139,7 +144,8 @@ TEST_F(BoardLibrary, FunctionsAgreeWithTheReferenceTable) {
         ++checked[row.board];
         if (row.error) {
             EXPECT_NE(b.lastError.number, 0) << "no error; got " << v.toString().toStdString();
-            EXPECT_TRUE(b.lastError.description.contains(row.message)) << b.lastError.description.toStdString();
+            EXPECT_TRUE(b.lastError.description.contains(row.message))
+                << b.lastError.description.toStdString();
             continue;
         }
         ASSERT_EQ(b.lastError.number, 0) << b.lastError.description.toStdString();

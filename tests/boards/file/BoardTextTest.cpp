@@ -1,6 +1,7 @@
 // The board file's writer and reader: round trips, damaged texts, the mends.
-#include "boards/file/BoardFile.h"
 #include "boards/file/BoardText.h"
+
+#include "boards/file/BoardFile.h"
 #include "core/messages/Messages.h"
 
 #include <QFile>
@@ -39,10 +40,12 @@ TInnerFB RichVbBoard() {
     b.DegreeSupport = true;
     b.Debugging = false;
     b.PrivateMethods = QStringLiteral("function Sq_(x)\nSq_ = x*x\nend function");
-    b.Attached.push_back({QStringLiteral("Trig"), {}, QStringLiteral("{11111111-2222-3333-4444-555555555555}")});
+    b.Attached.push_back(
+        {QStringLiteral("Trig"), {}, QStringLiteral("{11111111-2222-3333-4444-555555555555}")});
     b.Attached.push_back({QStringLiteral("Other"), QStringLiteral("Korvax.Other"), {}});
-    tFn& f = b.Fn(1) = MakeFn(QStringLiteral("Area"), QStringLiteral("function Area(r)\nArea = 3.14159 * Sq_(r)\nend function"),
-                             QStringLiteral("Area of a circle: r < 1 & r > 0 give \"small\" ones\nSee <b>"));
+    tFn& f = b.Fn(1) = MakeFn(QStringLiteral("Area"),
+                              QStringLiteral("function Area(r)\nArea = 3.14159 * Sq_(r)\nend function"),
+                              QStringLiteral("Area of a circle: r < 1 & r > 0 give \"small\" ones\nSee <b>"));
     f.ResultType = vkDouble;
     f.Units = QStringLiteral("m2");
     f.FnHyperlink = QStringLiteral("https://example.org/area?a=1&b=2");
@@ -53,7 +56,9 @@ TInnerFB RichVbBoard() {
     p.ParType = vkDouble;
     p.ParRemark = QStringLiteral("radius \"r\" < 10 & > 0");
     f.Params.push_back(p);
-    b.Fn(7) = MakeFn(QStringLiteral("Tan2"), QStringLiteral("function Tan2(a) ' uses ]]> in a comment\nTan2 = Tan(ToRad_(a))\nend function"));
+    b.Fn(7) = MakeFn(
+        QStringLiteral("Tan2"),
+        QStringLiteral("function Tan2(a) ' uses ]]> in a comment\nTan2 = Tan(ToRad_(a))\nend function"));
     return b;
 }
 
@@ -63,7 +68,9 @@ TInnerFB JsBoard() {
     b.Language = 2;
     b.DegreeSupport = true;
     b.PrivateMethods = QStringLiteral("function sq_(x)\n{\nreturn x*x;\n}");
-    b.Fn(2) = MakeFn(QStringLiteral("Power"), QStringLiteral("function Power(u, r)\n{\nreturn sq_(u) / r;\n}"), QStringLiteral("P = U^2/R"));
+    b.Fn(2) =
+        MakeFn(QStringLiteral("Power"), QStringLiteral("function Power(u, r)\n{\nreturn sq_(u) / r;\n}"),
+               QStringLiteral("P = U^2/R"));
     // Named like the board: must not be taken for the constructor.
     b.Fn(3) = MakeFn(QStringLiteral("Elec"), QStringLiteral("function Elec(x)\n{\nreturn 2 * x;\n}"));
     return b;
@@ -92,7 +99,8 @@ void ExpectSameSlots(const TInnerFB& a, const TInnerFB& b) {
         EXPECT_EQ(a.Fn(n).Code, b.Fn(n).Code);
         EXPECT_EQ(a.Fn(n).FnHelp, b.Fn(n).FnHelp);
         EXPECT_EQ(a.Fn(n).FnHyperlink, b.Fn(n).FnHyperlink);
-        EXPECT_EQ(a.Fn(n).ResultType == vkVariant ? uint8_t(vkUnknown) : a.Fn(n).ResultType, b.Fn(n).ResultType);
+        EXPECT_EQ(a.Fn(n).ResultType == vkVariant ? uint8_t(vkUnknown) : a.Fn(n).ResultType,
+                  b.Fn(n).ResultType);
         ASSERT_EQ(a.Fn(n).Params.size(), b.Fn(n).Params.size());
         for (size_t i = 0; i < a.Fn(n).Params.size(); ++i) {
             EXPECT_EQ(a.Fn(n).Params[i].ParName, b.Fn(n).Params[i].ParName);
@@ -113,44 +121,44 @@ TEST_F(BoardText, WriterLaysOutTheFileLineForLine) {
     TInnerFB b;
     b.BoardName = QStringLiteral("Tiny");
     b.Language = 1;
-    b.Fn(3) = MakeFn(QStringLiteral("Twice"), QStringLiteral("function Twice(x)\nTwice = 2*x\nend function"), QStringLiteral("Doubles"));
+    b.Fn(3) = MakeFn(QStringLiteral("Twice"), QStringLiteral("function Twice(x)\nTwice = 2*x\nend function"),
+                     QStringLiteral("Doubles"));
     b.Fn(3).Params.push_back(TFnParam{QStringLiteral("x"), {}, {}, vkVariant, {}});
     TBrdInfo info = MakeInfo(QStringLiteral("Tiny"));
     info.Version.clear();
     info.Created = QDateTime(QDate(2024, 3, 5), QTime());
-    const QString expected = QStringLiteral(
-        "<?xml version=\"1.0\"?>\n"
-        "<?component error=\"true\" debug=\"true\"?>\n"
-        "<component>\n"
-        "<registration\n"
-        "description=\"Korvax 4.0 function board - Test board\"\n"
-        "progid=\"Korvax.Tiny\"\n"
-        "version=\"1.00\"\n"
-        "classid=\"{0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9}\"\n"
-        ">\n"
-        "</registration>\n"
-        "\n"
-        "<comment\n"
-        "Created=\"05/03/2024\"  >\n"
-        "Test board\nSecond line\n"
-        "</comment>\n"
-        "\n"
-        "<public>\n"
-        "<method name=\"Twice\" pos=\"3\" >\n"
-        "<FHelp>\n"
-        "Doubles\n"
-        "</FHelp>\n"
-        "<PARAMETER name=\"x\"/>\n"
-        "</method>\n"
-        "\n"
-        "</public>\n"
-        "<script language=\"VBScript\">\n"
-        "<![CDATA[\n"
-        "' public methods\n"
-        "function Twice(x)\nTwice = 2*x\nend function\n"
-        "]]>\n"
-        "</script>\n"
-        "</component>");
+    const QString expected = QStringLiteral("<?xml version=\"1.0\"?>\n"
+                                            "<?component error=\"true\" debug=\"true\"?>\n"
+                                            "<component>\n"
+                                            "<registration\n"
+                                            "description=\"Korvax 4.0 function board - Test board\"\n"
+                                            "progid=\"Korvax.Tiny\"\n"
+                                            "version=\"1.00\"\n"
+                                            "classid=\"{0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9}\"\n"
+                                            ">\n"
+                                            "</registration>\n"
+                                            "\n"
+                                            "<comment\n"
+                                            "Created=\"05/03/2024\"  >\n"
+                                            "Test board\nSecond line\n"
+                                            "</comment>\n"
+                                            "\n"
+                                            "<public>\n"
+                                            "<method name=\"Twice\" pos=\"3\" >\n"
+                                            "<FHelp>\n"
+                                            "Doubles\n"
+                                            "</FHelp>\n"
+                                            "<PARAMETER name=\"x\"/>\n"
+                                            "</method>\n"
+                                            "\n"
+                                            "</public>\n"
+                                            "<script language=\"VBScript\">\n"
+                                            "<![CDATA[\n"
+                                            "' public methods\n"
+                                            "function Twice(x)\nTwice = 2*x\nend function\n"
+                                            "]]>\n"
+                                            "</script>\n"
+                                            "</component>");
     EXPECT_EQ(ComposeBoardText(b, info).toStdString(), expected.toStdString());
 }
 
@@ -197,7 +205,8 @@ TEST_F(BoardText, HandWrittenFixturesReadAndWriteBackToTheSameText) {
         ASSERT_TRUE(r.Ok) << r.Error.toStdString();
         QFile f(dir.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(ComposeBoardText(board, info).toStdString(), QString::fromUtf8(f.readAll()).trimmed().toStdString());
+        EXPECT_EQ(ComposeBoardText(board, info).toStdString(),
+                  QString::fromUtf8(f.readAll()).trimmed().toStdString());
     }
 }
 
@@ -252,17 +261,20 @@ TEST_F(BoardText, LngSpecsOfBothLanguages) {
 
 namespace {
 // A minimal board text with the given public part and script.
-QString BoardWith(const QString& pub, const QString& script, const QString& language = QStringLiteral("VBScript")) {
-    return QStringLiteral("<?xml version=\"1.0\"?><component><registration description=\"Korvax 4.0 function "
-                          "board - x\" classid=\"{0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9}\"/><public>%1</public>"
-                          "<script language=\"%3\"><![CDATA[%2]]></script></component>")
+QString BoardWith(const QString& pub, const QString& script,
+                  const QString& language = QStringLiteral("VBScript")) {
+    return QStringLiteral(
+               "<?xml version=\"1.0\"?><component><registration description=\"Korvax 4.0 function "
+               "board - x\" classid=\"{0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9}\"/><public>%1</public>"
+               "<script language=\"%3\"><![CDATA[%2]]></script></component>")
         .arg(pub, script, language);
 }
 const QString kOneFn = QStringLiteral("' public methods\nfunction F(x)\nF = x\nend function");
 } // namespace
 
 TEST_F(BoardText, DamagedTextsGiveTheReadersErrorAndChangeNothing) {
-    const QString deep = QStringLiteral("<component>") + QString(QStringLiteral("<a>")).repeated(200) + QStringLiteral("</component>");
+    const QString deep = QStringLiteral("<component>") + QString(QStringLiteral("<a>")).repeated(200) +
+                         QStringLiteral("</component>");
     const struct {
         const char* what;
         QString text;
@@ -270,7 +282,8 @@ TEST_F(BoardText, DamagedTextsGiveTheReadersErrorAndChangeNothing) {
     } cases[] = {
         {"empty", QString(), "XML error at line"},
         {"unclosed", QStringLiteral("<component><registration"), "XML error at line"},
-        {"bare ampersand", BoardWith(QStringLiteral("<method name=\"F\" pos=\"1\">R&D</method>"), kOneFn), "XML error at line 1"},
+        {"bare ampersand", BoardWith(QStringLiteral("<method name=\"F\" pos=\"1\">R&D</method>"), kOneFn),
+         "XML error at line 1"},
         {"not ours", QStringLiteral("<component><registration description=\"Other board\"/></component>"),
          "That is not Korvax function board"},
         {"no registration", QStringLiteral("<component/>"), "That is not Korvax function board"},
@@ -287,15 +300,18 @@ TEST_F(BoardText, DamagedTextsGiveTheReadersErrorAndChangeNothing) {
          BoardWith(QStringLiteral("<method name=\"F\" pos=\"4\"/><method name=\"G\" pos=\"4\"/>"),
                    kOneFn + QStringLiteral("\nfunction G(x)\nG = x\nend function")),
          "Method \"G\": position 4 is already taken by \"F\"."},
-        {"bad name", BoardWith(QStringLiteral("<method name=\"2F\" pos=\"1\"/>"), kOneFn), "2F is not valid function name"},
+        {"bad name", BoardWith(QStringLiteral("<method name=\"2F\" pos=\"1\"/>"), kOneFn),
+         "2F is not valid function name"},
         {"long name", BoardWith(QStringLiteral("<method name=\"FunctionTooLong\" pos=\"1\"/>"), kOneFn),
          "FunctionTooLong is too long"},
         {"jscript no brace",
          BoardWith(QStringLiteral("<method name=\"F\" pos=\"1\"/>"),
-                   QStringLiteral("// public methods\nfunction F(x)\nreturn x;\n"), QStringLiteral("JScript")),
+                   QStringLiteral("// public methods\nfunction F(x)\nreturn x;\n"),
+                   QStringLiteral("JScript")),
          "\"{\" is missing. (function F)"},
         {"too many parameters",
-         BoardWith(QStringLiteral("<method name=\"F\" pos=\"1\">") + QString(QStringLiteral("<PARAMETER name=\"a\"/>")).repeated(65) +
+         BoardWith(QStringLiteral("<method name=\"F\" pos=\"1\">") +
+                       QString(QStringLiteral("<PARAMETER name=\"a\"/>")).repeated(65) +
                        QStringLiteral("</method>"),
                    kOneFn),
          "Method \"F\" has more than 64 parameters."},
@@ -312,13 +328,16 @@ TEST_F(BoardText, DamagedTextsGiveTheReadersErrorAndChangeNothing) {
     }
     TBrdInfo info;
     TInnerFB board;
-    const TBoardReadResult big = ParseBoardText(QStringLiteral("B"), QString(MaxBoardTextSize + 1, QLatin1Char(' ')), info, board);
+    const TBoardReadResult big =
+        ParseBoardText(QStringLiteral("B"), QString(MaxBoardTextSize + 1, QLatin1Char(' ')), info, board);
     EXPECT_FALSE(big.Ok);
     EXPECT_TRUE(big.Error.contains(QLatin1String("too large")));
 }
 
 TEST_F(BoardText, MethodWithoutFunctionIsReportedAndKeepsItsName) {
-    const Parsed p = Parse(QStringLiteral("B"), BoardWith(QStringLiteral("<method name=\"F\" pos=\"1\"/><method name=\"Lost\" pos=\"2\"/>"), kOneFn));
+    const Parsed p = Parse(
+        QStringLiteral("B"),
+        BoardWith(QStringLiteral("<method name=\"F\" pos=\"1\"/><method name=\"Lost\" pos=\"2\"/>"), kOneFn));
     ASSERT_TRUE(p.result.Ok) << p.result.Error.toStdString();
     ASSERT_EQ(p.result.Notices.size(), 1);
     EXPECT_EQ(p.result.Notices[0], QStringLiteral("Method \"Lost\" has no function Lost in the script."));
@@ -337,7 +356,9 @@ TEST_F(BoardText, LanguageInAnyCaseAndAttachmentsByProgramId) {
         EXPECT_EQ(p.board.Language, 1);
         EXPECT_EQ(p.board.Fn(1).Code, QStringLiteral("function F(x)\nF = x\nend function"));
     }
-    const QString objects = QStringLiteral("<object id=\"ByProg\" progid=\"Korvax.ByProg\"/><object id=\"ByClass\" classid=\"CLSID:11111111-2222-3333-4444-555555555555\"/>");
+    const QString objects =
+        QStringLiteral("<object id=\"ByProg\" progid=\"Korvax.ByProg\"/><object id=\"ByClass\" "
+                       "classid=\"CLSID:11111111-2222-3333-4444-555555555555\"/>");
     QString text = BoardWith(pub, kOneFn);
     text.replace(QLatin1String("<public>"), objects + QLatin1String("<public>"));
     const Parsed p = Parse(QStringLiteral("B"), text);
@@ -346,7 +367,8 @@ TEST_F(BoardText, LanguageInAnyCaseAndAttachmentsByProgramId) {
     EXPECT_EQ(p.board.Attached[1].ClassId, QStringLiteral("{11111111-2222-3333-4444-555555555555}"));
     const QString saved = ComposeBoardText(p.board, p.info);
     EXPECT_TRUE(saved.contains(QLatin1String("<object id=\"ByProg\" progid=\"Korvax.ByProg\" />")));
-    EXPECT_TRUE(saved.contains(QLatin1String("<object id=\"ByClass\" classid=\"clsid:11111111-2222-3333-4444-555555555555\" />")));
+    EXPECT_TRUE(saved.contains(
+        QLatin1String("<object id=\"ByClass\" classid=\"clsid:11111111-2222-3333-4444-555555555555\" />")));
 }
 
 TEST_F(BoardText, JScriptFunctionNamedLikeTheBoardIsNotTheConstructor) {
@@ -357,8 +379,12 @@ TEST_F(BoardText, JScriptFunctionNamedLikeTheBoardIsNotTheConstructor) {
 }
 
 TEST_F(BoardText, ComponentFlagsAndTypesAsRead) {
-    QString text = BoardWith(QStringLiteral("<method name=\"F\" pos=\"1\" type=\"DBL\"><PARAMETER name=\"abcdefghijk\" type=\"matrix dbl\" rem=\"r\"/><PARAMETER name=\"b\"/></method>"), kOneFn);
-    text.replace(QLatin1String("<?xml version=\"1.0\"?>"), QLatin1String("<?xml version=\"1.0\"?><?component error=\"false\" debug=\"true\"?>"));
+    QString text =
+        BoardWith(QStringLiteral("<method name=\"F\" pos=\"1\" type=\"DBL\"><PARAMETER name=\"abcdefghijk\" "
+                                 "type=\"matrix dbl\" rem=\"r\"/><PARAMETER name=\"b\"/></method>"),
+                  kOneFn);
+    text.replace(QLatin1String("<?xml version=\"1.0\"?>"),
+                 QLatin1String("<?xml version=\"1.0\"?><?component error=\"false\" debug=\"true\"?>"));
     const Parsed p = Parse(QStringLiteral("B"), text);
     ASSERT_TRUE(p.result.Ok) << p.result.Error.toStdString();
     EXPECT_FALSE(p.board.ErrorReport);
@@ -368,7 +394,8 @@ TEST_F(BoardText, ComponentFlagsAndTypesAsRead) {
     EXPECT_EQ(p.board.Fn(1).Params[0].ParName, QStringLiteral("abcdefgh"));
     EXPECT_EQ(p.board.Fn(1).Params[0].ParType, vkMatrix);
     EXPECT_EQ(p.board.Fn(1).Params[1].ParType, vkVariant);
-    const Parsed untyped = Parse(QStringLiteral("B"), BoardWith(QStringLiteral("<method name=\"F\" pos=\"1\"/>"), kOneFn));
+    const Parsed untyped =
+        Parse(QStringLiteral("B"), BoardWith(QStringLiteral("<method name=\"F\" pos=\"1\"/>"), kOneFn));
     EXPECT_EQ(untyped.board.Fn(1).ResultType, vkUnknown);
     EXPECT_TRUE(untyped.board.ErrorReport);
 }
