@@ -159,3 +159,23 @@ TEST_F(BoardLibrary, FunctionsAgreeWithTheReferenceTable) {
     for (const QString& file : QDir(kBoardDir).entryList({QStringLiteral("*.wsc")}))
         EXPECT_GT(checked[QFileInfo(file).completeBaseName()], 0) << file.toStdString();
 }
+
+// The degree support the writer puts into a JScript board converts both ways.
+TEST_F(BoardLibrary, WrittenJScriptDegreeSupportFollowsTheSwitch) {
+    TBrdInfo info;
+    TInnerFB board;
+    const TBoardReadResult r =
+        ReadBoardFile(QStringLiteral(KORVAX_TEST_DATA_DIR "/boards/Circuit.wsc"), info, board);
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    ASSERT_EQ(board.Language, 2);
+    auto engine = CreateScriptEngine(2);
+    ASSERT_TRUE(engine);
+    ASSERT_TRUE(engine->execute(ComposeBoardScript(board))) << engine->lastError().description.toStdString();
+    ASSERT_TRUE(engine->execute(QStringLiteral("Deg_ = true;")));
+    EXPECT_DOUBLE_EQ(engine->evaluate(QStringLiteral("Phase(1, 1)")).toDouble(), 45.0);
+    EXPECT_DOUBLE_EQ(engine->evaluate(QStringLiteral("ToRad_(180)")).toDouble(), M_PI);
+    // The function named like the board is the method, not the constructor.
+    EXPECT_DOUBLE_EQ(engine->evaluate(QStringLiteral("Circuit(21)")).toDouble(), 42.0);
+    ASSERT_TRUE(engine->execute(QStringLiteral("Deg_ = false;")));
+    EXPECT_DOUBLE_EQ(engine->evaluate(QStringLiteral("Phase(1, 1)")).toDouble(), M_PI / 4);
+}

@@ -424,3 +424,33 @@ TEST_F(BoardText, ReadingAMissingFileNamesIt) {
     EXPECT_FALSE(r.Ok);
     EXPECT_TRUE(r.Error.contains(QLatin1String("None.wsc"))) << r.Error.toStdString();
 }
+
+TEST_F(BoardText, SaveThatCannotWriteThrowsNamingTheFile) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    // "BrdFunc" is a file here, so no board can be written under it.
+    QFile blocker(root.path() + QStringLiteral("/BrdFunc"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    try {
+        SaveBoardFile(root.path(), QStringLiteral("Trig.wsc"), QStringLiteral("text"));
+        FAIL() << "the save reported no failure";
+    } catch (const EM& e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("Trig.wsc"))) << e.message().toStdString();
+    }
+}
+
+TEST_F(BoardText, DatesInAnotherFormatFallBackToToday) {
+    TInnerFB b = RichVbBoard();
+    TBrdInfo info = MakeInfo(QStringLiteral("Rich"));
+    info.Created = QDateTime(QDate(2023, 12, 31), QTime());
+    info.Modified = QDateTime(QDate(2024, 1, 2), QTime());
+    const QString text = ComposeBoardText(b, info);
+    Parsed same = Parse(QStringLiteral("Rich"), text);
+    EXPECT_EQ(same.info.Created.date(), QDate(2023, 12, 31));
+    EXPECT_EQ(same.info.Modified.date(), QDate(2024, 1, 2));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); // M/d/yy
+    const Parsed other = Parse(QStringLiteral("Rich"), text);
+    ASSERT_TRUE(other.result.Ok);
+    EXPECT_EQ(other.info.Created.date(), QDate::currentDate());
+}
