@@ -51,9 +51,10 @@ QString DateText(const QDateTime& date) {
 // A written date in the short format; today when it cannot be read. Two-digit
 // years count from 1970.
 QDateTime ReadDate(const QString& text) {
-    QDate date = QLocale().toDate(text.trimmed(), QLocale::ShortFormat);
+    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    QDate date = QLocale().toDate(text.trimmed(), format);
     if (!date.isValid()) return QDateTime::currentDateTime();
-    if (date.year() < 1970) date = date.addYears(100);
+    if (!format.contains(QLatin1String("yyyy")) && date.year() < 1970) date = date.addYears(100);
     return QDateTime(date, QTime());
 }
 

@@ -449,6 +449,9 @@ TEST_F(BoardText, DatesInAnotherFormatFallBackToToday) {
     Parsed same = Parse(QStringLiteral("Rich"), text);
     EXPECT_EQ(same.info.Created.date(), QDate(2023, 12, 31));
     EXPECT_EQ(same.info.Modified.date(), QDate(2024, 1, 2));
+    // A four-digit year is read as written, however old (two-digit years count from 1970).
+    info.Created = QDateTime(QDate(1220, 2, 1), QTime());
+    EXPECT_EQ(Parse(QStringLiteral("Rich"), ComposeBoardText(b, info)).info.Created.date(), QDate(1220, 2, 1));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); // M/d/yy
     const Parsed other = Parse(QStringLiteral("Rich"), text);
     ASSERT_TRUE(other.result.Ok);
