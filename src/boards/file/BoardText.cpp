@@ -480,6 +480,12 @@ TBoardReadResult ParseBoardText(const QString& boardName, const QString& text, T
                             .arg(f.FnName));
         const QString nameError = FnNameError(name);
         if (!nameError.isEmpty()) return Fail(nameError);
+        // Two slots of one name would both take the same function.
+        for (int n = 1; n <= TInnerFB::SlotCount; ++n)
+            if (b.Fn(n).Defined && Ieq(b.Fn(n).FnName, name))
+                return Fail(QStringLiteral("Method \"%1\": position %2 already has a method of that name.")
+                                .arg(name)
+                                .arg(n));
         f.Defined = true;
         f.FnName = name;
         const QString methodError = ReadMethod(m, f);

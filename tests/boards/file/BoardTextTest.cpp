@@ -300,6 +300,9 @@ TEST_F(BoardText, DamagedTextsGiveTheReadersErrorAndChangeNothing) {
          BoardWith(QStringLiteral("<method name=\"F\" pos=\"4\"/><method name=\"G\" pos=\"4\"/>"),
                    kOneFn + QStringLiteral("\nfunction G(x)\nG = x\nend function")),
          "Method \"G\": position 4 is already taken by \"F\"."},
+        {"name twice",
+         BoardWith(QStringLiteral("<method name=\"F\" pos=\"4\"/><method name=\"f\" pos=\"5\"/>"), kOneFn),
+         "Method \"f\": position 4 already has a method of that name."},
         {"bad name", BoardWith(QStringLiteral("<method name=\"2F\" pos=\"1\"/>"), kOneFn),
          "2F is not valid function name"},
         {"long name", BoardWith(QStringLiteral("<method name=\"FunctionTooLong\" pos=\"1\"/>"), kOneFn),
@@ -451,7 +454,8 @@ TEST_F(BoardText, DatesInAnotherFormatFallBackToToday) {
     EXPECT_EQ(same.info.Modified.date(), QDate(2024, 1, 2));
     // A four-digit year is read as written, however old (two-digit years count from 1970).
     info.Created = QDateTime(QDate(1220, 2, 1), QTime());
-    EXPECT_EQ(Parse(QStringLiteral("Rich"), ComposeBoardText(b, info)).info.Created.date(), QDate(1220, 2, 1));
+    EXPECT_EQ(Parse(QStringLiteral("Rich"), ComposeBoardText(b, info)).info.Created.date(),
+              QDate(1220, 2, 1));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); // M/d/yy
     const Parsed other = Parse(QStringLiteral("Rich"), text);
     ASSERT_TRUE(other.result.Ok);
