@@ -59,3 +59,34 @@ TEST(NumberText, ParsingIsStrictAndLocaleFree) {
     EXPECT_FALSE(parseInteger(u"4.2").has_value());
     EXPECT_FALSE(parseInteger(u"99999999999999999999").has_value());
 }
+
+TEST(NumberText, RoundTripFloatIsShortestAndReadsBackExactly) {
+    const struct {
+        double x;
+        const char* text;
+    } cases[] = {
+        {0.1 + 0.2, "0.30000000000000004"},
+        {0.1, "0.1"},
+        {6.02214076e23, "6.02214076E23"},
+        {299792458, "299792458"},
+        {1.0 / 3, "0.3333333333333333"},
+        {-1.602176634e-19, "-1.602176634E-19"},
+        {5e-324, "5E-324"},
+        {0, "0"},
+        {10, "10"},
+        {-2500, "-2500"},
+        {9192631770, "9192631770"},
+        {1e16, "10000000000000000"},
+        {1e17, "1E17"},
+        {1.5e-7, "1.5E-7"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(roundTripFloat(c.x), QString::fromLatin1(c.text)) << c.x;
+    // Values that need all 17 digits still read back bit for bit.
+    for (double x : {2.0 / 3, 1e300 / 7, 123456789.12345678, std::nextafter(1.0, 2.0), 5e-324,
+                     std::numeric_limits<double>::max()}) {
+        const auto back = parseDouble(roundTripFloat(x));
+        ASSERT_TRUE(back) << roundTripFloat(x).toStdString();
+        EXPECT_EQ(*back, x) << roundTripFloat(x).toStdString();
+    }
+}
