@@ -51,6 +51,18 @@ void BM_SubMBlock1000x10(benchmark::State& state) {
 }
 BENCHMARK(BM_SubMBlock1000x10)->Unit(benchmark::kMillisecond);
 
+// The first read after loading, when no cell's value has been parsed yet.
+void BM_SubMBlockFirstRead(benchmark::State& state) {
+    Table t;
+    for (auto _ : state) {
+        state.PauseTiming();
+        t.board.LoadData();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(t.board.SubM(QStringLiteral("0..999,0..9")));
+    }
+}
+BENCHMARK(BM_SubMBlockFirstRead)->Unit(benchmark::kMillisecond);
+
 // The same block through the script object, as «Bench.SubM("*,*")» reaches it.
 void BM_SubMBlockFromVBScript(benchmark::State& state) {
     Table t;
