@@ -165,7 +165,8 @@ void TData::fillFromUserData(const TUserData& data) {
     const int rows = data.table.occupiedRows(), columns = data.table.occupiedColumns();
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
-            if (const QString text = data.table.cell(r, c); !text.isEmpty()) grid_.SetCell(r + 1, c + 1, text);
+            if (const QString text = data.table.cell(r, c); !text.isEmpty())
+                grid_.SetCell(r + 1, c + 1, text);
 }
 
 void TData::writeIndexHeaders(int fromRow, int fromColumn) {
@@ -273,7 +274,8 @@ Variant TData::SubM(const QString& sidx0) const {
     if (comma < 0) return SubI(rows->first, rows->last, 0, 0);
     const auto columns = part(sidx.mid(comma + 1, 255));
     if (!columns) return Variant::null();
-    if (rows->first == rows->last && columns->first == columns->last && rows->first != -1 && columns->first != -1)
+    if (rows->first == rows->last && columns->first == columns->last && rows->first != -1 &&
+        columns->first != -1)
         return Elem(rows->first, columns->first);
     return SubI(rows->first, rows->last, columns->first, columns->last);
 }
@@ -303,7 +305,8 @@ bool TData::IsEqualTo(const Variant& vt0, double eps) const {
         const auto elements = a.elements();
         auto along = [&](bool column) {
             for (int i = 0; i < int(elements.size()); ++i)
-                if (!equalTo(grid_.Value(column ? i + 1 : 1, column ? 1 : i + 1), elements[std::size_t(i)], eps))
+                if (!equalTo(grid_.Value(column ? i + 1 : 1, column ? 1 : i + 1), elements[std::size_t(i)],
+                             eps))
                     return false;
             return true;
         };
@@ -524,7 +527,8 @@ void TData::SaveAs(const QString& fileName) {
     if (QFileInfo::exists(path)) {
         const QString backup = BackupFileName(path);
         QFile::remove(backup);
-        if (!QFile::copy(path, backup)) throw EDataboard(QStringLiteral("Cannot keep the backup file - ") + backup);
+        if (!QFile::copy(path, backup))
+            throw EDataboard(QStringLiteral("Cannot keep the backup file - ") + backup);
     }
     WriteUserDataFile(path, data, &losses);
     if (!losses.isEmpty())

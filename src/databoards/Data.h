@@ -33,7 +33,9 @@ public:
     virtual bool BoardClosed(TData& board) { return (void)board, true; }
     // The value of a script expression in the workspace ("Calc_.GetBuffer()",
     // a workspace name used as an index); empty when it fails or is undefined.
-    virtual std::optional<Variant> Evaluate(const QString& expression) { return (void)expression, std::nullopt; }
+    virtual std::optional<Variant> Evaluate(const QString& expression) {
+        return (void)expression, std::nullopt;
+    }
     // Whether the workspace defines this name.
     virtual bool IsWorkspaceName(const QString& name) const { return (void)name, false; }
     // The option "AutoSaveBG": "Prompt", "Yes" or "No".

@@ -14,7 +14,8 @@ namespace {
 }
 
 void checkSize(int rows, int columns) {
-    if (rows > TDataGrid::kMaxRows) tooLarge(QStringLiteral("more than %1 rows").arg(TDataGrid::kMaxRows - 1));
+    if (rows > TDataGrid::kMaxRows)
+        tooLarge(QStringLiteral("more than %1 rows").arg(TDataGrid::kMaxRows - 1));
     if (columns > TDataGrid::kMaxColumns)
         tooLarge(QStringLiteral("more than %1 columns").arg(TDataGrid::kMaxColumns - 1));
 }

@@ -57,7 +57,8 @@ TDataScript::TDataScript(TData& data)
     publish("Data", [this](A&) { return board().Data(); });
     publish("Elem", [this](A& a) { return board().Elem(integerArg(a, 0), integerArg(a, 1)); });
     publish("SetData", [this](A& a) { return board().SetData(a[0]), Variant(); });
-    publish("SetElem", [this](A& a) { return Variant(board().SetElem(integerArg(a, 0), integerArg(a, 1), a[2])); });
+    publish("SetElem",
+            [this](A& a) { return Variant(board().SetElem(integerArg(a, 0), integerArg(a, 1), a[2])); });
     publish("SetCol", [this](A& a) { return board().SetCol(integerArg(a, 0), a[1]), Variant(); });
     publish("SetRow", [this](A& a) { return board().SetRow(integerArg(a, 0), a[1]), Variant(); });
     publish("IsEqualTo", [this](A& a) { return Variant(board().IsEqualTo(a[0], a[1].toDouble())); });
@@ -70,7 +71,8 @@ TDataScript::TDataScript(TData& data)
         board().LoadData();
         return Variant(true);
     });
-    publish("SaveAs", [this](A& a) { return board().SaveAs(a[0].isEmpty() ? QString() : a[0].toString()), Variant(); });
+    publish("SaveAs",
+            [this](A& a) { return board().SaveAs(a[0].isEmpty() ? QString() : a[0].toString()), Variant(); });
     publish("Close", [this](A&) { return Variant(board().Close()); });
 }
 

@@ -1,15 +1,13 @@
 // A user data board driven from real VBScript and JScript engines.
 #include "databoards/Data.h"
-
 #include "jscript/JScriptEngine.h"
 #include "vbscript/VbsEngine.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 
 using namespace kx;
@@ -40,7 +38,9 @@ protected:
         return e;
     }
     bool vb() const { return GetParam() == 1; }
-    void run(ScriptEngine& e, const QString& text) { EXPECT_TRUE(e.execute(text)) << errors.join(QLatin1Char('|')).toStdString(); }
+    void run(ScriptEngine& e, const QString& text) {
+        EXPECT_TRUE(e.execute(text)) << errors.join(QLatin1Char('|')).toStdString();
+    }
 
     QTemporaryDir dir;
     QString file;
@@ -82,29 +82,32 @@ TEST_P(DataFromScripts, WrittenValuesSurviveSaveAndReloadBitForBit) {
     // And a script reading the reloaded board sees them equal too.
     auto reader = newEngine();
     reader->addNamedObject(QStringLiteral("Again"), again.Dispatch());
-    const QString vbsCheck = QStringLiteral("bad = 0\n"
-                                            "For i = 0 To 99\n"
-                                            "  If Again.Elem(i, 0) <> i / 7 Then bad = bad + 1\n"
-                                            "  If Again.GetElem(i, 1) <> Sqr(i) * 0.001 + 1E-300 Then bad = bad + 1\n"
-                                            "Next\n");
-    const QString jsCheck = QStringLiteral("var bad = 0;\n"
-                                           "for (var i = 0; i < 100; i++) {\n"
-                                           "  if (Again.Elem(i, 0) !== i / 7) bad++;\n"
-                                           "  if (Again.GetElem(i, 1) !== Math.sqrt(i) * 0.001 + 1e-300) bad++;\n"
-                                           "}\n");
+    const QString vbsCheck =
+        QStringLiteral("bad = 0\n"
+                       "For i = 0 To 99\n"
+                       "  If Again.Elem(i, 0) <> i / 7 Then bad = bad + 1\n"
+                       "  If Again.GetElem(i, 1) <> Sqr(i) * 0.001 + 1E-300 Then bad = bad + 1\n"
+                       "Next\n");
+    const QString jsCheck =
+        QStringLiteral("var bad = 0;\n"
+                       "for (var i = 0; i < 100; i++) {\n"
+                       "  if (Again.Elem(i, 0) !== i / 7) bad++;\n"
+                       "  if (Again.GetElem(i, 1) !== Math.sqrt(i) * 0.001 + 1e-300) bad++;\n"
+                       "}\n");
     run(*reader, vb() ? vbsCheck : jsCheck);
     EXPECT_EQ(reader->evaluate(QStringLiteral("bad")).toLong(), 0);
 }
 
 TEST_P(DataFromScripts, BlocksAndErrorsReachTheScript) {
-    const QString vbs = QStringLiteral("Dim m(1, 2)\n"
-                                       "For i = 0 To 1 : For j = 0 To 2 : m(i, j) = i * 10 + j : Next : Next\n"
-                                       "Meas.SetData m\n"
-                                       "v = Meas.SubM(\"*,2\")\n"
-                                       "n = Meas.nRow * 100 + Meas.nCol\n"
-                                       "On Error Resume Next\n"
-                                       "x = Meas.Elem(1000, 0)\n"
-                                       "msg = Err.Description\n");
+    const QString vbs =
+        QStringLiteral("Dim m(1, 2)\n"
+                       "For i = 0 To 1 : For j = 0 To 2 : m(i, j) = i * 10 + j : Next : Next\n"
+                       "Meas.SetData m\n"
+                       "v = Meas.SubM(\"*,2\")\n"
+                       "n = Meas.nRow * 100 + Meas.nCol\n"
+                       "On Error Resume Next\n"
+                       "x = Meas.Elem(1000, 0)\n"
+                       "msg = Err.Description\n");
     const QString js = QStringLiteral("Meas.SetData([[0, 1, 2], [10, 11, 12]]);\n"
                                       "var v = new VBArray(Meas.SubM('*,2')).toArray();\n"
                                       "var n = Meas.nRow() * 100 + Meas.nCol();\n"

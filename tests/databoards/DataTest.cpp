@@ -9,10 +9,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 
 using namespace kx;
 
@@ -48,7 +47,9 @@ public:
 
 // Element texts of a value: scalars as text, vectors joined by ",", matrices rows by ";".
 QString show(const Variant& v) {
-    auto text = [](const Variant& e) { return e.type() == VarType::Double ? roundTripFloat(e.rawDouble()) : e.toString(); };
+    auto text = [](const Variant& e) {
+        return e.type() == VarType::Double ? roundTripFloat(e.rawDouble()) : e.toString();
+    };
     if (v.isNull()) return QStringLiteral("Null");
     if (!v.isArray()) return text(v);
     const VariantArray& a = v.rawArray();
@@ -138,7 +139,7 @@ TEST_F(DataBoard, EachKindPutsItsHeadersInRowAndColumnZero) {
                                 {{}, {}, {}, {}, {"1", "0.5", "0.6"}},
                                 {{}, {}, {}, {}, {"2", "0.7", "0.8"}}}));
     EXPECT_EQ(uni->dbType(), dtUni);
-    EXPECT_EQ(uni->Grid().Cell(0, 2), QStringLiteral("2")); // column label
+    EXPECT_EQ(uni->Grid().Cell(0, 2), QStringLiteral("2"));  // column label
     EXPECT_EQ(uni->Grid().Cell(2, 0), QStringLiteral("20")); // row label
     EXPECT_EQ(show(uni->Data()), QStringLiteral("[0.5,0.7;0.6,0.8]"));
     EXPECT_EQ(uni->CellName(1, 11), QStringLiteral("Grid2_1_11"));
@@ -187,8 +188,8 @@ TEST_F(DataBoard, SubMReadsEveryRangeForm) {
         {"k,k", "9"},
         {"0..k,0", "[1,4,7]"},
         {" 1 , 2 ", "6"},
-        {"x", "Null"},         // not a workspace name
-        {"half,0", "Null"},    // a name whose value is no whole number
+        {"x", "Null"},      // not a workspace name
+        {"half,0", "Null"}, // a name whose value is no whole number
         {"1..,0", "Null"},
         {"a b,0", "Null"},
     };
@@ -212,7 +213,8 @@ TEST_F(DataBoard, SubMReadsEveryRangeForm) {
     EXPECT_EQ(show(single->SubM(QString())), QStringLiteral("[1,2,3]"));
     // A target that holds only blank cells.
     auto holes = user(QStringLiteral("1\t\t3\n4\t\t6\n"), "Holes.dat");
-    EXPECT_EQ(failure([&] { holes->SubM(QStringLiteral("*,1")); }), QStringLiteral("The target rect. in table is empty"));
+    EXPECT_EQ(failure([&] { holes->SubM(QStringLiteral("*,1")); }),
+              QStringLiteral("The target rect. in table is empty"));
     EXPECT_EQ(show(holes->Row(0)), QStringLiteral("[1]")); // a row stops before its first blank
     EXPECT_EQ(show(holes->SubM(QStringLiteral("0..1,0..2"))), QStringLiteral("[1,,3;4,,6]"));
 }
@@ -259,9 +261,10 @@ TEST_F(DataBoard, SetDataReplacesAndGrowsTheTable) {
 }
 
 TEST_F(DataBoard, SettersOnlyWriteUserBoards) {
-    auto misc = open(writeBoard("K.dbd", "Misc", {{"Long Name", "String", {}, {}, {"x"}},
-                                                  {"Short Name", "String", {}, {}, {"x"}},
-                                                  {"Value", "Number", {}, {}, {"1"}}}));
+    auto misc = open(writeBoard("K.dbd", "Misc",
+                                {{"Long Name", "String", {}, {}, {"x"}},
+                                 {"Short Name", "String", {}, {}, {"x"}},
+                                 {"Value", "Number", {}, {}, {"1"}}}));
     EXPECT_FALSE(misc->SetElem(0, 1, Variant(5.0)));
     misc->SetData(Variant(3.0));
     misc->SetCol(0, Variant(VariantArray::vector({Variant(1.0)})));
@@ -304,7 +307,8 @@ TEST_F(DataBoard, SettersMarkTheBoardModifiedAndNotify) {
 
 TEST_F(DataBoard, ValuesSurviveSaveAndReloadBitForBit) {
     auto board = user(QStringLiteral("'measured\n"), "Meas.dat");
-    const double values[] = {0.1 + 0.2, 1.0 / 3, 6.02214076e23, -1.602176634e-19, 5e-324, 1e308 * 1.7, 123456789.123456789};
+    const double values[] = {0.1 + 0.2, 1.0 / 3,     6.02214076e23,      -1.602176634e-19,
+                             5e-324,    1e308 * 1.7, 123456789.123456789};
     for (int i = 0; i < int(std::size(values)); ++i) {
         EXPECT_TRUE(board->SetElem(i, 0, Variant(values[i])));
         board->SetElem(i, 1, Variant(QStringLiteral("n%1").arg(i)));
@@ -346,7 +350,9 @@ TEST_F(DataBoard, SaveAsNamesTheFileAndTheBoard) {
         EXPECT_TRUE(failure([&] { board->SaveAs(path(r.name)); }).startsWith(QString::fromLatin1(r.message)))
             << r.name;
         EXPECT_FALSE(QFile::exists(path(r.name))) << r.name;
-        EXPECT_TRUE(failure([&] { open(write(r.name, QStringLiteral("1"))); }).startsWith(QString::fromLatin1(r.message)))
+        EXPECT_TRUE(failure([&] {
+                        open(write(r.name, QStringLiteral("1")));
+                    }).startsWith(QString::fromLatin1(r.message)))
             << r.name;
     }
     EXPECT_EQ(board->BoardName(), QStringLiteral("Second"));
@@ -389,7 +395,8 @@ TEST_F(DataBoard, IsEqualToComparesShapesAndValues) {
     EXPECT_TRUE(one->IsEqualTo(Variant(2.5000001), 0.001));
     EXPECT_FALSE(one->IsEqualTo(Variant(2.6), 0.001));
     auto column = user(QStringLiteral("1\nabc\n3\n"), "Colm.dat");
-    EXPECT_TRUE(column->IsEqualTo(Variant(VariantArray::vector({Variant(1.0), Variant("ABC"), Variant(3.0)})), 0));
+    EXPECT_TRUE(
+        column->IsEqualTo(Variant(VariantArray::vector({Variant(1.0), Variant("ABC"), Variant(3.0)})), 0));
     EXPECT_FALSE(column->IsEqualTo(Variant(VariantArray::vector({Variant(1.0), Variant("ABC")})), 0));
     auto row = user(QStringLiteral("1\t2\n"), "Rw.dat");
     EXPECT_TRUE(row->IsEqualTo(Variant(VariantArray::vector({Variant(1.0), Variant(2.0)})), 0));
@@ -409,10 +416,13 @@ TEST_F(DataBoard, ADbdGivenByPathIsReadWhereItIs) {
 TEST_F(DataBoard, DamagedFilesGiveTheReadersError) {
     QString wide(20000, QLatin1Char('\t'));
     wide.prepend(QLatin1Char('1'));
-    EXPECT_TRUE(failure([&] { user(wide, "Wide.dat"); }).startsWith(QStringLiteral("The data table is too large")));
-    EXPECT_FALSE(failure([&] { open(write("Broken.dbd", QStringLiteral("<?xml version=\"1.0\"?>\n<Databoard><Table"))); })
-                     .isEmpty());
-    EXPECT_EQ(failure([&] { open(write("Other.csv", QStringLiteral("1,2"))); }), QStringLiteral("Unknown databoard type"));
+    EXPECT_TRUE(
+        failure([&] { user(wide, "Wide.dat"); }).startsWith(QStringLiteral("The data table is too large")));
+    EXPECT_FALSE(failure([&] {
+                     open(write("Broken.dbd", QStringLiteral("<?xml version=\"1.0\"?>\n<Databoard><Table")));
+                 }).isEmpty());
+    EXPECT_EQ(failure([&] { open(write("Other.csv", QStringLiteral("1,2"))); }),
+              QStringLiteral("Unknown databoard type"));
     EXPECT_EQ(failure([&] { open(path(".dat")); }), QStringLiteral("Wrong data filename."));
 }
 

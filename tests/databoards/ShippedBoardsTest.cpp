@@ -1,15 +1,13 @@
 // The data boards and data files the program ships.
-#include "databoards/Data.h"
-
 #include "Printers.h"
+#include "databoards/Data.h"
 #include "databoards/DataboardXml.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
 #include <QRegularExpression>
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace kx;
 
@@ -118,8 +116,8 @@ TEST(ShippedBoards, ElementsHoldsAllHundredAndEighteen) {
         const char* symbol;
         double weight;
         double density;
-    } cases[] = {{"H", 1.008, 0.08988}, {"C", 12.011, 2267}, {"Fe", 55.845, 7874},
-                 {"Cu", 63.546, 8960}, {"Au", 196.97, 19300}, {"U", 238.03, 19100}};
+    } cases[] = {{"H", 1.008, 0.08988}, {"C", 12.011, 2267},   {"Fe", 55.845, 7874},
+                 {"Cu", 63.546, 8960},  {"Au", 196.97, 19300}, {"U", 238.03, 19100}};
     for (const auto& c : cases) {
         const int r = rowLabelled(*el, c.symbol);
         ASSERT_GE(r, 0) << c.symbol;

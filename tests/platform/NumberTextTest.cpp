@@ -2,10 +2,9 @@
 
 #include "support/CommaLocale.h"
 
-#include <gtest/gtest.h>
-
 #include <clocale>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 using namespace kx;
@@ -34,7 +33,8 @@ TEST(NumberText, GeneralFormat) {
         {std::numeric_limits<double>::infinity(), 6, "INF"},
         {-std::numeric_limits<double>::infinity(), 6, "-INF"},
     };
-    for (const auto& c : cases) EXPECT_EQ(generalFormat(c.x, c.digits), QString::fromLatin1(c.text)) << c.x;
+    for (const auto& c : cases)
+        EXPECT_EQ(generalFormat(c.x, c.digits), QString::fromLatin1(c.text)) << c.x;
 }
 
 TEST(NumberText, ScriptNumberTextHasTheLanguagesExponentForm) {
@@ -53,7 +53,8 @@ TEST(NumberText, ParsingIsStrictAndLocaleFree) {
     EXPECT_EQ(parseDouble(u".5"), 0.5);
     EXPECT_EQ(parseDouble(u"1."), 1.0);
     EXPECT_EQ(parseDouble(u"1e-400"), 0.0);
-    for (const char16_t* bad : {u"", u"2,5", u"1e400", u"inf", u"nan", u"0x10", u"1.2.3", u"--1", u"+", u"e5", u"½"})
+    for (const char16_t* bad :
+         {u"", u"2,5", u"1e400", u"inf", u"nan", u"0x10", u"1.2.3", u"--1", u"+", u"e5", u"½"})
         EXPECT_FALSE(parseDouble(bad).has_value()) << QString::fromUtf16(bad).toStdString();
     EXPECT_EQ(parseInteger(u"-42"), -42);
     EXPECT_FALSE(parseInteger(u"4.2").has_value());
