@@ -421,6 +421,18 @@ TEST_F(DataBoard, DamagedFilesGiveTheReadersError) {
     EXPECT_FALSE(failure([&] {
                      open(write("Broken.dbd", QStringLiteral("<?xml version=\"1.0\"?>\n<Databoard><Table")));
                  }).isEmpty());
+    // A legacy board whose dBase header claims lengths the file cannot hold.
+    write("Old.dbd", QStringLiteral("[General]\r\nType=Misc\r\n"));
+    QFile dbf(path("Old.dbf"));
+    ASSERT_TRUE(dbf.open(QIODevice::WriteOnly));
+    QByteArray header(32, '\0');
+    header[0] = 3;
+    header[4] = header[5] = header[6] = header[7] = char(0xFF); // 4 billion records
+    header[8] = header[9] = char(0xFF);                         // header length 65535
+    header[10] = header[11] = char(0xFF);                       // record length 65535
+    dbf.write(header + QByteArray(1, '\x0D'));
+    dbf.close();
+    EXPECT_FALSE(failure([&] { open(path("Old.dbd")); }).isEmpty());
     EXPECT_EQ(failure([&] { open(write("Other.csv", QStringLiteral("1,2"))); }),
               QStringLiteral("Unknown databoard type"));
     EXPECT_EQ(failure([&] { open(path(".dat")); }), QStringLiteral("Wrong data filename."));
