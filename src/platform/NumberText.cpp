@@ -62,6 +62,23 @@ QString generalFormat(double x, int digits) {
     return sign + mantissaLayout(d.digits) + QLatin1Char('E') + QString::number(d.exponent);
 }
 
+QString roundTripFloat(double x) {
+    if (!std::isfinite(x) || x == 0) return generalFormat(x, 15);
+    // The shortest scientific text that reads back tells how many digits are needed.
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
+    int digits = 0;
+    const char* p = buf;
+    for (; p != res.ptr && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') ++digits;
+    int exponent = 0;
+    if (p != res.ptr) std::from_chars(p + (p[1] == '+' ? 2 : 1), res.ptr, exponent);
+    // Whole numbers below 1E17 keep their fixed form («10», not «1E1»): their
+    // digits up to the point read back the same.
+    if (exponent >= digits && exponent < 17) digits = exponent + 1;
+    return generalFormat(x, std::clamp(digits, 1, 17));
+}
+
 QString scriptNumberText(double x) {
     if (!std::isfinite(x)) return nonFinite(x);
     if (x == 0) return QStringLiteral("0");

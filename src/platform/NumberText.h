@@ -18,6 +18,11 @@ QString generalFormat(double x, int digits);
 // The general format with 15 digits.
 inline QString shortestFloat(double x) { return generalFormat(x, 15); }
 
+// The general format with the fewest digits (at most 17) that parseDouble
+// reads back to exactly x, for texts that must keep a value whole (data
+// written into tables and files). Non-finite values as generalFormat.
+QString roundTripFloat(double x);
+
 // A double in the form the scripting language shows it: 15 significant
 // digits, scientific below 1E-4 and from 1E15 on with a signed exponent of at
 // least two digits («1E-05», «1.5E+20»).

@@ -2,10 +2,9 @@
 
 #include "support/CommaLocale.h"
 
-#include <gtest/gtest.h>
-
 #include <clocale>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 using namespace kx;
@@ -34,7 +33,8 @@ TEST(NumberText, GeneralFormat) {
         {std::numeric_limits<double>::infinity(), 6, "INF"},
         {-std::numeric_limits<double>::infinity(), 6, "-INF"},
     };
-    for (const auto& c : cases) EXPECT_EQ(generalFormat(c.x, c.digits), QString::fromLatin1(c.text)) << c.x;
+    for (const auto& c : cases)
+        EXPECT_EQ(generalFormat(c.x, c.digits), QString::fromLatin1(c.text)) << c.x;
 }
 
 TEST(NumberText, ScriptNumberTextHasTheLanguagesExponentForm) {
@@ -53,9 +53,41 @@ TEST(NumberText, ParsingIsStrictAndLocaleFree) {
     EXPECT_EQ(parseDouble(u".5"), 0.5);
     EXPECT_EQ(parseDouble(u"1."), 1.0);
     EXPECT_EQ(parseDouble(u"1e-400"), 0.0);
-    for (const char16_t* bad : {u"", u"2,5", u"1e400", u"inf", u"nan", u"0x10", u"1.2.3", u"--1", u"+", u"e5", u"½"})
+    for (const char16_t* bad :
+         {u"", u"2,5", u"1e400", u"inf", u"nan", u"0x10", u"1.2.3", u"--1", u"+", u"e5", u"½"})
         EXPECT_FALSE(parseDouble(bad).has_value()) << QString::fromUtf16(bad).toStdString();
     EXPECT_EQ(parseInteger(u"-42"), -42);
     EXPECT_FALSE(parseInteger(u"4.2").has_value());
     EXPECT_FALSE(parseInteger(u"99999999999999999999").has_value());
+}
+
+TEST(NumberText, RoundTripFloatIsShortestAndReadsBackExactly) {
+    const struct {
+        double x;
+        const char* text;
+    } cases[] = {
+        {0.1 + 0.2, "0.30000000000000004"},
+        {0.1, "0.1"},
+        {6.02214076e23, "6.02214076E23"},
+        {299792458, "299792458"},
+        {1.0 / 3, "0.3333333333333333"},
+        {-1.602176634e-19, "-1.602176634E-19"},
+        {5e-324, "5E-324"},
+        {0, "0"},
+        {10, "10"},
+        {-2500, "-2500"},
+        {9192631770, "9192631770"},
+        {1e16, "10000000000000000"},
+        {1e17, "1E17"},
+        {1.5e-7, "1.5E-7"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(roundTripFloat(c.x), QString::fromLatin1(c.text)) << c.x;
+    // Values that need all 17 digits still read back bit for bit.
+    for (double x : {2.0 / 3, 1e300 / 7, 123456789.12345678, std::nextafter(1.0, 2.0), 5e-324,
+                     std::numeric_limits<double>::max()}) {
+        const auto back = parseDouble(roundTripFloat(x));
+        ASSERT_TRUE(back) << roundTripFloat(x).toStdString();
+        EXPECT_EQ(*back, x) << roundTripFloat(x).toStdString();
+    }
 }
