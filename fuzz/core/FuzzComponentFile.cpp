@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto registration = kx::ReadComponentRegistration(path, &error);
     // A registration read has a class id in its normal form; a failure says why.
     if (registration &&
-        registration->classId != kx::ComponentRegistry::NormalizeClassId(registration->classId))
+        registration->classId != kx::ComponentRegistry::normalizeClassId(registration->classId))
         __builtin_trap();
     if (!registration && error.isEmpty()) __builtin_trap();
     return 0;

@@ -113,7 +113,7 @@ void TData::Load(const QString& fileName) {
     QString path = fileName;
     // A bare board name that is no file here is one of the shipped boards.
     if (!info.exists() && info.fileName() == fileName && !isUserFile(fileName))
-        path = RootPath(folder::BrdData) + fileName;
+        path = rootPath(folder::BrdData) + fileName;
     fileName_ = path;
     info_ = {};
     info_.Name = name;

@@ -280,7 +280,7 @@ TXMLDataboardType GetDataboard(const QDomDocument& document) {
 
 TXMLDataboardType ParseDataboard(const QByteArray& bytes) {
     const QString text = textfile::decodeXml(bytes);
-    if (!XmlDepthWithin(text)) throw EDataboard(XmlTooDeepMessage());
+    if (!xmlDepthWithin(text)) throw EDataboard(xmlTooDeepMessage());
     ParseFailure failure;
     if (auto board = parseText(text, failure)) return *board;
     // A file of an old writer may hold bare ampersands: read it once more with

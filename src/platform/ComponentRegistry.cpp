@@ -41,14 +41,14 @@ bool validProgId(const QString& progId) {
 
 } // namespace
 
-QString ComponentRegistry::DefaultFile() {
-    return RootPath(folder::Bin) + QStringLiteral("Components.ini");
+QString ComponentRegistry::defaultFile() {
+    return rootPath(folder::Bin) + QStringLiteral("Components.ini");
 }
 
 ComponentRegistry::ComponentRegistry(QString file)
     : file_(std::move(file)) {}
 
-QString ComponentRegistry::NormalizeClassId(const QString& text) {
+QString ComponentRegistry::normalizeClassId(const QString& text) {
     QString t = text.trimmed();
     if (t.startsWith(QStringLiteral("clsid:"), Qt::CaseInsensitive)) t = t.mid(6).trimmed();
     if (t.startsWith(QLatin1Char('{')) && t.endsWith(QLatin1Char('}'))) t = t.mid(1, t.size() - 2);
@@ -58,8 +58,8 @@ QString ComponentRegistry::NormalizeClassId(const QString& text) {
     return QLatin1Char('{') + t.toLower() + QLatin1Char('}');
 }
 
-std::optional<ComponentRegistry::Entry> ComponentRegistry::FindClass(const QString& classId) const {
-    const QString id = NormalizeClassId(classId);
+std::optional<ComponentRegistry::Entry> ComponentRegistry::findClass(const QString& classId) const {
+    const QString id = normalizeClassId(classId);
     if (id.isEmpty()) return std::nullopt;
     TIniFile ini(file_);
     if (!ini.sectionExists(id)) return std::nullopt;
@@ -68,29 +68,29 @@ std::optional<ComponentRegistry::Entry> ComponentRegistry::FindClass(const QStri
     return e;
 }
 
-QString ComponentRegistry::ProgIdOf(const QString& classId) const {
-    const auto e = FindClass(classId);
+QString ComponentRegistry::progIdOf(const QString& classId) const {
+    const auto e = findClass(classId);
     return e ? e->progId : QString();
 }
 
-std::optional<ComponentRegistry::Entry> ComponentRegistry::FindProgId(const QString& progId) const {
+std::optional<ComponentRegistry::Entry> ComponentRegistry::findProgId(const QString& progId) const {
     TIniFile ini(file_);
     for (const QString& section : ini.sectionNames()) {
-        if (NormalizeClassId(section).isEmpty()) continue;
+        if (normalizeClassId(section).isEmpty()) continue;
         Entry e = entryOf(ini, section);
         if (!e.progId.isEmpty() && e.progId.compare(progId, Qt::CaseInsensitive) == 0) {
-            e.classId = NormalizeClassId(section);
+            e.classId = normalizeClassId(section);
             return e;
         }
     }
     return std::nullopt;
 }
 
-std::vector<ComponentRegistry::Entry> ComponentRegistry::Entries() const {
+std::vector<ComponentRegistry::Entry> ComponentRegistry::entries() const {
     std::vector<Entry> out;
     TIniFile ini(file_);
     for (const QString& section : ini.sectionNames()) {
-        const QString id = NormalizeClassId(section);
+        const QString id = normalizeClassId(section);
         if (id.isEmpty()) continue;
         Entry e = entryOf(ini, section);
         e.classId = id;
@@ -99,8 +99,8 @@ std::vector<ComponentRegistry::Entry> ComponentRegistry::Entries() const {
     return out;
 }
 
-bool ComponentRegistry::Register(const Entry& entry, QString* error) {
-    const QString id = NormalizeClassId(entry.classId);
+bool ComponentRegistry::registerClass(const Entry& entry, QString* error) {
+    const QString id = normalizeClassId(entry.classId);
     if (id.isEmpty()) {
         if (error) *error = QStringLiteral("\"%1\" is not a valid class id").arg(entry.classId);
         return false;
@@ -112,7 +112,7 @@ bool ComponentRegistry::Register(const Entry& entry, QString* error) {
     TIniFile ini(file_);
     // One program id names one class: an older class of the same program id goes.
     for (const QString& section : ini.sectionNames()) {
-        const QString other = NormalizeClassId(section);
+        const QString other = normalizeClassId(section);
         if (other.isEmpty() || other == id) continue;
         if (ini.readString(section, kProgId).compare(entry.progId, Qt::CaseInsensitive) == 0)
             ini.eraseSection(section);
@@ -125,8 +125,8 @@ bool ComponentRegistry::Register(const Entry& entry, QString* error) {
     return ini.save(error);
 }
 
-bool ComponentRegistry::Unregister(const QString& classId, QString* error) {
-    const QString id = NormalizeClassId(classId);
+bool ComponentRegistry::unregisterClass(const QString& classId, QString* error) {
+    const QString id = normalizeClassId(classId);
     TIniFile ini(file_);
     if (id.isEmpty() || !ini.sectionExists(id)) {
         if (error) *error = QStringLiteral("The class %1 is not registered").arg(classId);
@@ -152,7 +152,7 @@ std::optional<ComponentRegistration> ReadComponentRegistration(const QString& pa
             for (const auto& a : xml.attributes()) {
                 const QString name = a.name().toString().toLower();
                 if (name == QLatin1String("classid"))
-                    r.classId = ComponentRegistry::NormalizeClassId(a.value().toString());
+                    r.classId = ComponentRegistry::normalizeClassId(a.value().toString());
                 else if (name == QLatin1String("progid"))
                     r.progId = a.value().toString().trimmed();
                 else if (name == QLatin1String("description"))

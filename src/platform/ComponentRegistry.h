@@ -30,28 +30,28 @@ public:
     };
 
     // root + "Bin/Components.ini".
-    static QString DefaultFile();
+    static QString defaultFile();
 
-    explicit ComponentRegistry(QString file = DefaultFile());
+    explicit ComponentRegistry(QString file = defaultFile());
 
     const QString& fileName() const { return file_; }
 
     // The class id in its registry form: braces, lower case; empty when the
     // text is no class id («clsid:» prefixes and missing braces are accepted).
-    static QString NormalizeClassId(const QString& text);
+    static QString normalizeClassId(const QString& text);
 
     // The registered program id of a class id; empty when not registered.
-    QString ProgIdOf(const QString& classId) const;
-    std::optional<Entry> FindClass(const QString& classId) const;
+    QString progIdOf(const QString& classId) const;
+    std::optional<Entry> findClass(const QString& classId) const;
     // By program id, ignoring case.
-    std::optional<Entry> FindProgId(const QString& progId) const;
-    std::vector<Entry> Entries() const;
+    std::optional<Entry> findProgId(const QString& progId) const;
+    std::vector<Entry> entries() const;
 
     // Records (or replaces) a class. False with the reason when the class id
     // or program id is not valid or the file cannot be written.
-    bool Register(const Entry& entry, QString* error = nullptr);
+    bool registerClass(const Entry& entry, QString* error = nullptr);
     // Removes a class; true when it was registered and the file was written.
-    bool Unregister(const QString& classId, QString* error = nullptr);
+    bool unregisterClass(const QString& classId, QString* error = nullptr);
 
 private:
     QString file_;

@@ -22,7 +22,7 @@ QByteArray absoluteBytes(const QByteArray& path) {
 
 } // namespace
 
-QString FileArgument(const QByteArray& argument, const QString& linkDir) {
+QString fileArgument(const QByteArray& argument, const QString& linkDir) {
     const QString decoded = QFile::decodeName(argument);
     if (QFile::encodeName(decoded) == argument || !isRegularFile(argument) || linkDir.isEmpty()) return decoded;
     // The link keeps the readable part of the name (the rest shows as U+FFFD).

@@ -11,6 +11,6 @@ namespace kx {
 // symbolic link, made in `linkDir`, whose name Qt can carry and which leads
 // to the same file; any other argument is decoded as the system decodes file
 // names. `linkDir` must outlive the use of the name.
-QString FileArgument(const QByteArray& argument, const QString& linkDir);
+QString fileArgument(const QByteArray& argument, const QString& linkDir);
 
 } // namespace kx

@@ -24,22 +24,22 @@ QString userDataRoot() {
     const QString root = withSlash(base + QStringLiteral("/korvax"));
     for (const char* f : kRootFolders)
         QDir().mkpath(root + QString::fromLatin1(f));
-    FillFromTemplate(InstalledTemplateDir(), root);
+    fillFromTemplate(installedTemplateDir(), root);
     return root;
 }
 
 } // namespace
 
-QString ProgramDir() {
+QString programDir() {
     const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     return withSlash(QFileInfo(exe).absolutePath());
 }
 
-QString InstalledTemplateDir() {
-    return QDir::cleanPath(ProgramDir() + QStringLiteral("../share/korvax/template")) + QLatin1Char('/');
+QString installedTemplateDir() {
+    return QDir::cleanPath(programDir() + QStringLiteral("../share/korvax/template")) + QLatin1Char('/');
 }
 
-int FillFromTemplate(const QString& templateDir, const QString& root) {
+int fillFromTemplate(const QString& templateDir, const QString& root) {
     const QDir source(templateDir);
     if (!source.exists()) return 0;
     int copied = 0;
@@ -61,13 +61,12 @@ int FillFromTemplate(const QString& templateDir, const QString& root) {
 QString RootDir() {
     const QString env = qEnvironmentVariable("KORVAX_ROOT");
     if (!env.isEmpty()) return withSlash(QDir(env).absolutePath());
-    QDir programDir(ProgramDir());
-    if (programDir.dirName() == QLatin1String("Bin") && programDir.cdUp())
-        return withSlash(programDir.absolutePath());
+    QDir bin(programDir());
+    if (bin.dirName() == QLatin1String("Bin") && bin.cdUp()) return withSlash(bin.absolutePath());
     return userDataRoot();
 }
 
-QString RootPath(const char* folderName) {
+QString rootPath(const char* folderName) {
     return RootDir() + QString::fromLatin1(folderName);
 }
 

@@ -27,18 +27,18 @@ inline constexpr const char* BrdTool = "BrdTool/";
 inline constexpr const char* Data = "Data/";
 } // namespace folder
 
-// A folder of the root: RootPath(folder::Temp) is root + "Temp/".
-QString RootPath(const char* folderName);
+// A folder of the root: rootPath(folder::Temp) is root + "Temp/".
+QString rootPath(const char* folderName);
 
 // The folder of the running program, ending with "/".
-QString ProgramDir();
+QString programDir();
 
 // Where an installed program keeps the root's template: <prefix>/share/korvax/template/
 // beside <prefix>/bin/.
-QString InstalledTemplateDir();
+QString installedTemplateDir();
 // Copies the files of `templateDir` that `root` lacks (a user's edited files
 // stay as they are); returns how many were copied.
-int FillFromTemplate(const QString& templateDir, const QString& root);
+int fillFromTemplate(const QString& templateDir, const QString& root);
 
 // The kinds of boards; their numbers are the codes files use.
 enum class BoardKind { None = 0, Function = 1, Data = 2, Tool = 3 };

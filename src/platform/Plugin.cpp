@@ -39,7 +39,7 @@ int addToList(void* context, const char* classId, const char* progId) {
 
 } // namespace
 
-std::unique_ptr<PluginLibrary> PluginLibrary::Load(const QString& path, QString* error) {
+std::unique_ptr<PluginLibrary> PluginLibrary::load(const QString& path, QString* error) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     void* handle = dlopen(QFile::encodeName(absolute).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
@@ -72,14 +72,14 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Load(const QString& path, QString*
 }
 
 PluginLibrary::~PluginLibrary() {
-    if (handle_ && CanUnloadNow()) dlclose(handle_);
+    if (handle_ && canUnloadNow()) dlclose(handle_);
 }
 
-bool PluginLibrary::CanUnloadNow() const {
+bool PluginLibrary::canUnloadNow() const {
     return canUnload_ && canUnload_() == KX_OK;
 }
 
-Ref<IDispatchObject> PluginLibrary::CreateObject(const QString& progId) {
+Ref<IDispatchObject> PluginLibrary::createObject(const QString& progId) {
     char message[512] = {0};
     void* raw = nullptr;
     const int rc = create_(progId.toUtf8().constData(), &raw, message, int(sizeof message));
@@ -94,7 +94,7 @@ Ref<IDispatchObject> PluginLibrary::CreateObject(const QString& progId) {
     return ref;
 }
 
-bool PluginLibrary::ListClasses(std::vector<std::pair<QString, QString>>& classes, QString* error) {
+bool PluginLibrary::listClasses(std::vector<std::pair<QString, QString>>& classes, QString* error) {
     ClassList list{&classes};
     KxRegistrar registrar{&list, &addToList, &addToList};
     if (register_(&registrar) != KX_OK) {
@@ -104,7 +104,7 @@ bool PluginLibrary::ListClasses(std::vector<std::pair<QString, QString>>& classe
     return true;
 }
 
-bool PluginLibrary::NotifyUnregister(QString* error) {
+bool PluginLibrary::notifyUnregister(QString* error) {
     if (!unregister_) return true;
     std::vector<std::pair<QString, QString>> classes;
     ClassList list{&classes};
@@ -117,17 +117,17 @@ bool PluginLibrary::NotifyUnregister(QString* error) {
 }
 
 bool RegisterPluginLibrary(const QString& path, const QString& registryFile, QString* error) {
-    auto lib = PluginLibrary::Load(path, error);
+    auto lib = PluginLibrary::load(path, error);
     if (!lib) return false;
     std::vector<std::pair<QString, QString>> classes;
-    if (!lib->ListClasses(classes, error)) return false;
+    if (!lib->listClasses(classes, error)) return false;
     if (classes.empty()) {
         if (error) *error = QStringLiteral("The plug-in \"%1\" serves no class").arg(path);
         return false;
     }
     ComponentRegistry registry(registryFile);
     for (const auto& [classId, progId] : classes)
-        if (!registry.Register({classId, progId, lib->path(), ComponentRegistry::Kind::Plugin}, error))
+        if (!registry.registerClass({classId, progId, lib->path(), ComponentRegistry::Kind::Plugin}, error))
             return false;
     return true;
 }
@@ -137,12 +137,12 @@ bool UnregisterPluginLibrary(const QString& path, const QString& registryFile, Q
     ComponentRegistry registry(registryFile);
     bool any = false;
     // The registry alone knows what was registered; the library need not load.
-    for (const auto& e : registry.Entries())
+    for (const auto& e : registry.entries())
         if (e.kind == ComponentRegistry::Kind::Plugin && QFileInfo(e.file).absoluteFilePath() == absolute) {
-            if (!registry.Unregister(e.classId, error)) return false;
+            if (!registry.unregisterClass(e.classId, error)) return false;
             any = true;
         }
-    if (auto lib = PluginLibrary::Load(path)) lib->NotifyUnregister();
+    if (auto lib = PluginLibrary::load(path)) lib->notifyUnregister();
     if (!any && error) *error = QStringLiteral("\"%1\" has no registered class").arg(path);
     return any;
 }

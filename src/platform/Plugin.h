@@ -93,19 +93,19 @@ class PluginLibrary {
 public:
     // Loads a library and checks its entry points and ABI version; nothing
     // with the reason otherwise.
-    static std::unique_ptr<PluginLibrary> Load(const QString& path, QString* error = nullptr);
+    static std::unique_ptr<PluginLibrary> load(const QString& path, QString* error = nullptr);
     ~PluginLibrary();
     PluginLibrary(const PluginLibrary&) = delete;
     PluginLibrary& operator=(const PluginLibrary&) = delete;
 
     const QString& path() const { return path_; }
     // The object of a program id; throws ScriptError 429 with the plug-in's message.
-    Ref<IDispatchObject> CreateObject(const QString& progId);
+    Ref<IDispatchObject> createObject(const QString& progId);
     // The classes the library registers (class id, program id), by its KxRegisterServer.
-    bool ListClasses(std::vector<std::pair<QString, QString>>& classes, QString* error = nullptr);
+    bool listClasses(std::vector<std::pair<QString, QString>>& classes, QString* error = nullptr);
     // Its KxUnregisterServer, for libraries that want to know.
-    bool NotifyUnregister(QString* error = nullptr);
-    bool CanUnloadNow() const;
+    bool notifyUnregister(QString* error = nullptr);
+    bool canUnloadNow() const;
 
 private:
     PluginLibrary() = default;

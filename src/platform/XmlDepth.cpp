@@ -4,7 +4,7 @@
 
 namespace kx {
 
-bool XmlDepthWithin(const QString& text, int maxDepth) {
+bool xmlDepthWithin(const QString& text, int maxDepth) {
     QXmlStreamReader xml(text);
     int depth = 0;
     while (!xml.atEnd()) {
@@ -22,7 +22,7 @@ bool XmlDepthWithin(const QString& text, int maxDepth) {
     return true;
 }
 
-QString XmlTooDeepMessage(int maxDepth) {
+QString xmlTooDeepMessage(int maxDepth) {
     return QStringLiteral("The file nests its elements deeper than %1 levels").arg(maxDepth);
 }
 

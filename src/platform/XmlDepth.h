@@ -11,9 +11,9 @@ inline constexpr int MaxXmlDepth = 32;
 
 // Whether no element of `text` lies deeper than `maxDepth`. A streaming scan,
 // linear in the text; malformed XML passes, for its reader to report.
-bool XmlDepthWithin(const QString& text, int maxDepth = MaxXmlDepth);
+bool xmlDepthWithin(const QString& text, int maxDepth = MaxXmlDepth);
 
 // The reader's message for a text that nests too deeply.
-QString XmlTooDeepMessage(int maxDepth = MaxXmlDepth);
+QString xmlTooDeepMessage(int maxDepth = MaxXmlDepth);
 
 } // namespace kx

@@ -37,9 +37,9 @@ QString unitEntry(const tUnitDef& u) {
 TUnitsConverter::TUnitsConverter() = default;
 
 QString TUnitsConverter::DefaultUnitsFilePath() {
-    const QString beside = ProgramDir() + QLatin1String(tUnitFile::FileName);
+    const QString beside = programDir() + QLatin1String(tUnitFile::FileName);
     if (QFileInfo(beside).isFile()) return beside;
-    return RootPath(folder::Bin) + QLatin1String(tUnitFile::FileName);
+    return rootPath(folder::Bin) + QLatin1String(tUnitFile::FileName);
 }
 
 TUnitsConverter& TUnitsConverter::Instance() {

@@ -110,24 +110,24 @@ TEST(TenzoPlugin, RegistersItsClassAndUnregisters) {
     QTemporaryDir dir;
     const QString registry = dir.filePath(QStringLiteral("Components.ini"));
     ASSERT_TRUE(RegisterPluginLibrary(QStringLiteral(TENZO_PLUGIN), registry));
-    const auto entry = ComponentRegistry(registry).FindProgId(QStringLiteral("tenzo.cotenzo"));
+    const auto entry = ComponentRegistry(registry).findProgId(QStringLiteral("tenzo.cotenzo"));
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->kind, ComponentRegistry::Kind::Plugin);
     EXPECT_EQ(entry->classId, QStringLiteral("{2b1f7a3e-6c0d-4e8a-9f51-7d3c2a9e4b10}"));
     ASSERT_TRUE(UnregisterPluginLibrary(QStringLiteral(TENZO_PLUGIN), registry));
-    EXPECT_FALSE(ComponentRegistry(registry).FindProgId(QStringLiteral("Tenzo.CoTenzo")));
+    EXPECT_FALSE(ComponentRegistry(registry).findProgId(QStringLiteral("Tenzo.CoTenzo")));
 }
 
 TEST(TenzoPlugin, TheLibraryKnowsWhenItsObjectsAreGone) {
     QString error;
-    auto library = PluginLibrary::Load(QStringLiteral(TENZO_PLUGIN), &error);
+    auto library = PluginLibrary::load(QStringLiteral(TENZO_PLUGIN), &error);
     ASSERT_TRUE(library) << error.toStdString();
     {
-        Ref<IDispatchObject> t = library->CreateObject(QStringLiteral("Tenzo.CoTenzo"));
+        Ref<IDispatchObject> t = library->createObject(QStringLiteral("Tenzo.CoTenzo"));
         ASSERT_TRUE(t);
         EXPECT_EQ(t->className(), QStringLiteral("CoTenzo"));
-        EXPECT_FALSE(library->CanUnloadNow());
+        EXPECT_FALSE(library->canUnloadNow());
     }
-    EXPECT_TRUE(library->CanUnloadNow());
-    EXPECT_THROW(library->CreateObject(QStringLiteral("Other.Class")), ScriptError);
+    EXPECT_TRUE(library->canUnloadNow());
+    EXPECT_THROW(library->createObject(QStringLiteral("Other.Class")), ScriptError);
 }

@@ -33,22 +33,22 @@ TEST(FileArguments, ANameTheSystemEncodingCannotCarryStillReachesItsFile) {
     ASSERT_TRUE(writeRaw(latin1, "summer"));
     ASSERT_FALSE(QFile::exists(QFile::decodeName(latin1))); // what Qt alone makes of it
 
-    const QString reached = FileArgument(latin1, links.path());
+    const QString reached = fileArgument(latin1, links.path());
     EXPECT_TRUE(reached.startsWith(links.path()));
     EXPECT_EQ(readAll(reached), QByteArray("summer"));
     // Two such names get two links.
     const QByteArray other = dir + "/\xe9t\xe9.kxp.bak";
     ASSERT_TRUE(writeRaw(other, "winter"));
-    EXPECT_EQ(readAll(FileArgument(other, links.path())), QByteArray("winter"));
-    EXPECT_EQ(readAll(FileArgument(latin1, links.path())), QByteArray("summer"));
+    EXPECT_EQ(readAll(fileArgument(other, links.path())), QByteArray("winter"));
+    EXPECT_EQ(readAll(fileArgument(latin1, links.path())), QByteArray("summer"));
 }
 
 TEST(FileArguments, OtherArgumentsAreDecodedAsFileNames) {
     QTemporaryDir links;
     const QByteArray utf8 = QStringLiteral("/tmp/\u00e9t\u00e9.kxp").toUtf8();
-    EXPECT_EQ(FileArgument(utf8, links.path()), QStringLiteral("/tmp/\u00e9t\u00e9.kxp"));
-    EXPECT_EQ(FileArgument("--calc", links.path()), QStringLiteral("--calc"));
+    EXPECT_EQ(fileArgument(utf8, links.path()), QStringLiteral("/tmp/\u00e9t\u00e9.kxp"));
+    EXPECT_EQ(fileArgument("--calc", links.path()), QStringLiteral("--calc"));
     // A name that cannot be carried and names no file stays as decoded: the program reports it missing.
-    EXPECT_EQ(FileArgument("/no/such/\xe9", links.path()), QFile::decodeName("/no/such/\xe9"));
+    EXPECT_EQ(fileArgument("/no/such/\xe9", links.path()), QFile::decodeName("/no/such/\xe9"));
     EXPECT_TRUE(QDir(links.path()).isEmpty());
 }

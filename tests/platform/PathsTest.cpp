@@ -25,7 +25,7 @@ TEST(Paths, RootIsTheEnvironmentsChoiceElseTheParentOfBin) {
     EXPECT_TRUE(QFileInfo(home.path() + QStringLiteral("/korvax/Temp")).isDir());
     qputenv("KORVAX_ROOT", "/opt/kx");
     EXPECT_EQ(RootDir(), QStringLiteral("/opt/kx/"));
-    EXPECT_EQ(RootPath(folder::Projects), QStringLiteral("/opt/kx/Projects/"));
+    EXPECT_EQ(rootPath(folder::Projects), QStringLiteral("/opt/kx/Projects/"));
     qunsetenv("KORVAX_ROOT");
     qunsetenv("XDG_DATA_HOME");
 }
@@ -61,11 +61,11 @@ TEST(Paths, AUsersRootIsFilledFromTheTemplateWithoutOverwriting) {
     write(templ + QStringLiteral("Bin/Korvax.ini"), "shipped");
     write(root + QStringLiteral("Bin/Korvax.ini"), "the user's own");
 
-    EXPECT_EQ(FillFromTemplate(templ, root), 1);
+    EXPECT_EQ(fillFromTemplate(templ, root), 1);
     QFile kept(root + QStringLiteral("Bin/Korvax.ini"));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("the user's own"));
     EXPECT_TRUE(QFileInfo(root + QStringLiteral("Bin/ErrorMsg.txt")).isWritable());
-    EXPECT_EQ(FillFromTemplate(templ, root), 0);
-    EXPECT_EQ(FillFromTemplate(dir.filePath(QStringLiteral("missing")), root), 0);
+    EXPECT_EQ(fillFromTemplate(templ, root), 0);
+    EXPECT_EQ(fillFromTemplate(dir.filePath(QStringLiteral("missing")), root), 0);
 }

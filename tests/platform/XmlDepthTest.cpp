@@ -28,5 +28,5 @@ TEST(XmlDepth, CountsOnlyHowDeepElementsNest) {
         {nested(100000, false), MaxXmlDepth, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(XmlDepthWithin(c.text, c.maxDepth), c.within) << c.text.left(60).toStdString();
+        EXPECT_EQ(xmlDepthWithin(c.text, c.maxDepth), c.within) << c.text.left(60).toStdString();
 }

@@ -31,9 +31,9 @@ struct GraphWorkspace {
         , messages(ui, root + QStringLiteral("Bin/"))
         , options(root + QStringLiteral("Bin/Korvax.ini"))
         , session((MessageCenter::install(&messages), root), options, nullptr, ui) {
-        session.SetLanguage(language);
+        session.SetLanguage(ScriptLanguageOfCode(language));
         TCalcSpot& spot = session.workspace();
-        spot.SetCalcModeAll(0);
+        spot.SetCalcModeAll(TCalcMode::Manual);
         spot.SetCalcField(1, QStringLiteral("x = 0..10;0.001"));
         spot.SetCalcField(-1, expressionIn(language));
         spot.Vars.ArrangeVars();

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const QString path = QFileInfo(file).absoluteFilePath();
-    const QString registryFile = kx::ComponentRegistry::DefaultFile();
+    const QString registryFile = kx::ComponentRegistry::defaultFile();
     QString error;
 
     if (isComponentFile(path)) {
@@ -66,14 +66,14 @@ int main(int argc, char** argv) {
         }
         kx::ComponentRegistry registry(registryFile);
         if (unregister) {
-            if (!registry.Unregister(reg->classId, &error)) {
+            if (!registry.unregisterClass(reg->classId, &error)) {
                 complain(error);
                 return 4;
             }
             if (!silent) say(QStringLiteral("Unregistered \"%1\" (%2).").arg(path, reg->progId));
             return 0;
         }
-        if (!registry.Register({reg->classId, reg->progId, path, kx::ComponentRegistry::Kind::Component},
+        if (!registry.registerClass({reg->classId, reg->progId, path, kx::ComponentRegistry::Kind::Component},
                                &error)) {
             complain(error);
             return 4;

@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
     // CreateObject and GetObject("script:...") find components and plug-ins
     // (Tenzo) in the installation's component registry.
     const auto components =
-        std::make_shared<kx::ComponentHost>(kx::CreateScriptEngine, kx::ComponentRegistry::DefaultFile());
+        std::make_shared<kx::ComponentHost>(kx::CreateScriptEngine, kx::ComponentRegistry::defaultFile());
     components->Setup(*engine);
 #endif
     QuitState quit;

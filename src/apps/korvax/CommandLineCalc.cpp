@@ -69,16 +69,18 @@ void setVariable(TCalcSpot& spot, int index, const QString& assignment) {
 } // namespace
 
 int RunCommandLineCalculation(const KorvaxCommandLine& line) {
+    // The session comes first: it makes the user's root (from the installed
+    // template) where a project named on the command line may live.
+    HeadlessSession headless(line);
+    TCalculatorSession& session = headless.session();
+    TOptions& options = headless.options();
+    TCalcSpot& spot = session.workspace();
+
     if (line.action == KorvaxCommandLine::Calculate && !QFileInfo(line.file).isFile()) {
         std::fprintf(stderr, "korvax: the project \"%s\" does not exist\n",
                      line.file.toLocal8Bit().constData());
         return 2;
     }
-
-    HeadlessSession headless(line);
-    TCalculatorSession& session = headless.session();
-    TOptions& options = headless.options();
-    TCalcSpot& spot = session.workspace();
 
     if (line.action == KorvaxCommandLine::Calculate) {
         try {

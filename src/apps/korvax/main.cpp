@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         const QByteArray argument(argv[i]);
         if (QFile::encodeName(QFile::decodeName(argument)) != argument && !links) links.emplace();
-        arguments << FileArgument(argument, links ? links->path() : QString());
+        arguments << fileArgument(argument, links ? links->path() : QString());
     }
     const KorvaxCommandLine line = KorvaxCommandLine::Parse(arguments);
     switch (line.action) {

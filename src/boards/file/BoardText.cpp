@@ -78,7 +78,7 @@ void AppendDegreeSupport(QStringList& out, const TLngSpecs& lng, bool vb) {
 } // namespace
 
 QString ComposeBoardScript(const TInnerFB& b) {
-    const bool vb = b.Language == 1;
+    const bool vb = b.Language == ScriptLanguage::VBScript;
     const TLngSpecs lng = LngSpecs(b.Language);
     QStringList out;
     if (b.DegreeSupport) AppendDegreeSupport(out, lng, vb);
@@ -265,9 +265,9 @@ bool ComponentFlag(const QString& text, const QString& name) {
     return pi.mid(at + name.size() + 2, 4) == QLatin1String("true");
 }
 
-uint8_t LanguageOf(const QString& name, uint8_t otherwise) {
-    if (Ieq(name, QStringLiteral("VBScript"))) return 1;
-    if (Ieq(name, QStringLiteral("JScript")) || Ieq(name, QStringLiteral("JavaScript"))) return 2;
+ScriptLanguage LanguageOf(const QString& name, ScriptLanguage otherwise) {
+    if (Ieq(name, QStringLiteral("VBScript"))) return ScriptLanguage::VBScript;
+    if (Ieq(name, QStringLiteral("JScript")) || Ieq(name, QStringLiteral("JavaScript"))) return ScriptLanguage::JScript;
     return otherwise;
 }
 
@@ -301,8 +301,8 @@ TBoardReadResult Fail(const QString& error) {
 
 } // namespace
 
-TLngSpecs LngSpecs(int language) {
-    if (language == 1) return {QStringLiteral("'"), QString(), QStringLiteral("end function"), QString()};
+TLngSpecs LngSpecs(ScriptLanguage language) {
+    if (language == ScriptLanguage::VBScript) return {QStringLiteral("'"), QString(), QStringLiteral("end function"), QString()};
     return {QStringLiteral("//"), QStringLiteral("{"), QStringLiteral("}"), QStringLiteral(";")};
 }
 
@@ -363,7 +363,7 @@ QString ComposeBoardText(const TInnerFB& b, const TBrdInfo& info) {
         if (b.Fn(n).Defined) AppendMethod(out, b.Fn(n), n);
     out << QStringLiteral("</public>")
         << QLatin1String("<script language=\"") +
-               (b.Language == 1 ? QLatin1String("VBScript") : QLatin1String("JScript")) + QLatin1String("\">")
+               (b.Language == ScriptLanguage::VBScript ? QLatin1String("VBScript") : QLatin1String("JScript")) + QLatin1String("\">")
         << QStringLiteral("<![CDATA[") << CdataBody(b) << QStringLiteral("]]>") << QStringLiteral("</script>")
         << QStringLiteral("</component>");
     return out.join(QLatin1Char('\n')).trimmed();
@@ -375,7 +375,7 @@ TBoardReadResult ParseBoardText(const QString& boardName, const QString& text, T
         return Fail(QStringLiteral("The board file is too large (%1 characters; at most %2).")
                         .arg(text.size())
                         .arg(MaxBoardTextSize));
-    if (!XmlDepthWithin(text)) return Fail(XmlTooDeepMessage());
+    if (!xmlDepthWithin(text)) return Fail(xmlTooDeepMessage());
     QDomDocument doc;
     QString xmlError;
     int line = 0, column = 0;
@@ -397,13 +397,13 @@ TBoardReadResult ParseBoardText(const QString& boardName, const QString& text, T
 
     const QDomElement script = Child(component, QStringLiteral("script"));
     b.Language = LanguageOf(Attr(script, QStringLiteral("language")), b.Language);
-    if (b.Language == 0) {
+    if (b.Language == ScriptLanguage::Unknown) {
         if (text.contains(QLatin1String("language=\"VBScript\""), Qt::CaseInsensitive))
-            b.Language = 1;
+            b.Language = ScriptLanguage::VBScript;
         else if (text.contains(QLatin1String("language=\"JScript\""), Qt::CaseInsensitive))
-            b.Language = 2;
+            b.Language = ScriptLanguage::JScript;
     }
-    const bool jscript = b.Language != 1;
+    const bool jscript = b.Language != ScriptLanguage::VBScript;
 
     const QDomElement comment = Child(component, QStringLiteral("comment"));
     newInfo.MiniHelp = comment.text().trimmed();

@@ -20,7 +20,7 @@ struct TLngSpecs {
     QString StmtEnd;     // "" or ";"
 };
 // VBScript for 1, JScript for every other code.
-TLngSpecs LngSpecs(int language);
+TLngSpecs LngSpecs(ScriptLanguage language);
 
 // Longest function name a button takes.
 inline constexpr int MaxFnNameLength = 10;

@@ -84,8 +84,8 @@ QString repairLegacyLayout(const QString& text) {
 }
 
 bool parseProject(const QString& text, QDomDocument& doc, QString* error) {
-    if (!XmlDepthWithin(text)) {
-        if (error) *error = XmlTooDeepMessage();
+    if (!xmlDepthWithin(text)) {
+        if (error) *error = xmlTooDeepMessage();
         return false;
     }
     QString message;

@@ -20,9 +20,9 @@ ScriptSite::EngineFactory orDefault(ScriptSite::EngineFactory factory) {
 
 TBrdManager::TBrdManager(ScriptSite::EngineFactory factory, QString registryFile)
     : components_(std::make_shared<ComponentHost>(
-          orDefault(factory), registryFile.isEmpty() ? ComponentRegistry::DefaultFile() : registryFile))
+          orDefault(factory), registryFile.isEmpty() ? ComponentRegistry::defaultFile() : registryFile))
     , site_(std::make_unique<ScriptSite>(orDefault(factory)))
-    , registrar_(registryFile.isEmpty() ? ComponentRegistry::DefaultFile() : registryFile,
+    , registrar_(registryFile.isEmpty() ? ComponentRegistry::defaultFile() : registryFile,
                  [this] { return Ui(); })
     , boards_(registrar_)
     , script_(*site_, *components_, boards_, settings_, log_)

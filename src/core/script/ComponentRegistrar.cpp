@@ -14,12 +14,12 @@ TComponentRegistrar::TComponentRegistrar(QString registryFile, UiSource ui)
     , ui_(std::move(ui)) {}
 
 QString TComponentRegistrar::program() const {
-    return RootPath(folder::Bin) + QStringLiteral("korvax-regsvr");
+    return rootPath(folder::Bin) + QStringLiteral("korvax-regsvr");
 }
 
 bool TComponentRegistrar::RegisterComponent(const QString& classId, const QString& path, bool showMessages) {
     ComponentRegistry registry(registryFile_);
-    if (!registry.ProgIdOf(classId).isEmpty()) return true;
+    if (!registry.progIdOf(classId).isEmpty()) return true;
     UiHooks* ui = ui_ ? ui_() : nullptr;
     if (!runner_ && !QFileInfo::exists(program())) {
         if (ui) ui->showInformation(QStringLiteral("Utility \"") + program() + QStringLiteral("\" not found"));
@@ -30,7 +30,7 @@ bool TComponentRegistrar::RegisterComponent(const QString& classId, const QStrin
         ui->setProgressText(QStringLiteral("Registering \"") + path + QStringLiteral("\" function board..."));
     const int code = RunRegistrar({QStringLiteral("/s"), path});
     if (show && ui) ui->setProgressText({});
-    const bool ok = !registry.ProgIdOf(classId).isEmpty();
+    const bool ok = !registry.progIdOf(classId).isEmpty();
     if (!ok && show)
         ShowMsg(QStringLiteral("Error during \"") + path + QStringLiteral("\" registration (code=") +
                 QString::number(code) + QStringLiteral(")"));

@@ -13,7 +13,7 @@ namespace kx {
 namespace {
 
 QString attachedFile(const TAttachedBoard& a) {
-    return RootPath(folder::BrdFunc) + a.Id + QStringLiteral(".wsc");
+    return rootPath(folder::BrdFunc) + a.Id + QStringLiteral(".wsc");
 }
 
 } // namespace

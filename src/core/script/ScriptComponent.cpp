@@ -78,7 +78,7 @@ Ref<ScriptComponent> ScriptComponent::Load(const QString& path, ComponentHost& h
     const auto bytes = textfile::readBytes(path);
     if (!bytes) loadError(path, QStringLiteral("the file is not found"));
     const QString text = textfile::decodeXml(*bytes);
-    if (!XmlDepthWithin(text)) loadError(path, XmlTooDeepMessage());
+    if (!xmlDepthWithin(text)) loadError(path, xmlTooDeepMessage());
     QDomDocument doc;
     QString parseError;
     int errorLine = 0, errorColumn = 0;
@@ -99,7 +99,7 @@ Ref<ScriptComponent> ScriptComponent::Load(const QString& path, ComponentHost& h
     self->frame_ = makeRef<CallFrame>();
     for (const QDomElement& r : children(component, "registration")) {
         self->progId_ = attribute(r, "progid");
-        self->classId_ = ComponentRegistry::NormalizeClassId(attribute(r, "classid"));
+        self->classId_ = ComponentRegistry::normalizeClassId(attribute(r, "classid"));
     }
 
     // The public interface: exactly these names are visible to callers.
@@ -386,7 +386,7 @@ Ref<IDispatchObject> ComponentHost::LoadComponent(const QString& path) {
 
 Ref<IDispatchObject> ComponentHost::fromEntry(const QString& classId, const QString& progId) {
     ComponentRegistry registry(registryFile_);
-    const auto entry = !classId.isEmpty() ? registry.FindClass(classId) : registry.FindProgId(progId);
+    const auto entry = !classId.isEmpty() ? registry.findClass(classId) : registry.findProgId(progId);
     if (!entry)
         throw ScriptError(err::CannotCreateObject,
                           QStringLiteral("ActiveX component can't create object: '%1'")
@@ -396,11 +396,11 @@ Ref<IDispatchObject> ComponentHost::fromEntry(const QString& classId, const QStr
     auto it = plugins_.find(file);
     if (it == plugins_.end()) {
         QString error;
-        auto lib = PluginLibrary::Load(file, &error);
+        auto lib = PluginLibrary::load(file, &error);
         if (!lib) throw ScriptError(err::CannotCreateObject, error);
         it = plugins_.emplace(file, std::move(lib)).first;
     }
-    return it->second->CreateObject(entry->progId);
+    return it->second->createObject(entry->progId);
 }
 
 Ref<IDispatchObject> ComponentHost::CreateObject(const QString& progId) {
@@ -408,7 +408,7 @@ Ref<IDispatchObject> ComponentHost::CreateObject(const QString& progId) {
 }
 
 Ref<IDispatchObject> ComponentHost::CreateByClassId(const QString& classId) {
-    const QString id = ComponentRegistry::NormalizeClassId(classId);
+    const QString id = ComponentRegistry::normalizeClassId(classId);
     if (id.isEmpty())
         throw ScriptError(err::CannotCreateObject, QStringLiteral("\"%1\" is not a class id").arg(classId));
     return fromEntry(id, {});

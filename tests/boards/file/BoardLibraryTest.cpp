@@ -133,7 +133,7 @@ TEST_F(BoardLibrary, FunctionsAgreeWithTheReferenceTable) {
             ADD_FAILURE() << "no engine for language " << int(b.board.Language);
             continue;
         }
-        const bool vb = b.board.Language == 1;
+        const bool vb = b.board.Language == ScriptLanguage::VBScript;
         if (b.board.DegreeSupport) {
             const char* on =
                 row.degrees ? (vb ? "Deg_ = True" : "Deg_ = true;") : (vb ? "Deg_ = False" : "Deg_ = false;");
@@ -167,8 +167,8 @@ TEST_F(BoardLibrary, WrittenJScriptDegreeSupportFollowsTheSwitch) {
     const TBoardReadResult r =
         ReadBoardFile(QStringLiteral(KORVAX_TEST_DATA_DIR "/boards/Circuit.wsc"), info, board);
     ASSERT_TRUE(r.Ok) << r.Error.toStdString();
-    ASSERT_EQ(board.Language, 2);
-    auto engine = CreateScriptEngine(2);
+    ASSERT_EQ(board.Language, ScriptLanguage::JScript);
+    auto engine = CreateScriptEngine(ScriptLanguage::JScript);
     ASSERT_TRUE(engine);
     ASSERT_TRUE(engine->execute(ComposeBoardScript(board))) << engine->lastError().description.toStdString();
     ASSERT_TRUE(engine->execute(QStringLiteral("Deg_ = true;")));

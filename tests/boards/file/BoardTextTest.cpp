@@ -36,7 +36,7 @@ TBrdInfo MakeInfo(const QString& name) {
 TInnerFB RichVbBoard() {
     TInnerFB b;
     b.BoardName = QStringLiteral("Rich");
-    b.Language = 1;
+    b.Language = ScriptLanguage::VBScript;
     b.DegreeSupport = true;
     b.Debugging = false;
     b.PrivateMethods = QStringLiteral("function Sq_(x)\nSq_ = x*x\nend function");
@@ -65,7 +65,7 @@ TInnerFB RichVbBoard() {
 TInnerFB JsBoard() {
     TInnerFB b;
     b.BoardName = QStringLiteral("Elec");
-    b.Language = 2;
+    b.Language = ScriptLanguage::JScript;
     b.DegreeSupport = true;
     b.PrivateMethods = QStringLiteral("function sq_(x)\n{\nreturn x*x;\n}");
     b.Fn(2) =
@@ -120,7 +120,7 @@ protected:
 TEST_F(BoardText, WriterLaysOutTheFileLineForLine) {
     TInnerFB b;
     b.BoardName = QStringLiteral("Tiny");
-    b.Language = 1;
+    b.Language = ScriptLanguage::VBScript;
     b.Fn(3) = MakeFn(QStringLiteral("Twice"), QStringLiteral("function Twice(x)\nTwice = 2*x\nend function"),
                      QStringLiteral("Doubles"));
     b.Fn(3).Params.push_back(TFnParam{QStringLiteral("x"), {}, {}, vkVariant, {}});
@@ -222,7 +222,7 @@ TEST_F(BoardText, CodeWithCdataEndStaysValidXml) {
 TEST_F(BoardText, BareBoardWritesNoOptionalParts) {
     TInnerFB b;
     b.BoardName = QStringLiteral("Bare");
-    b.Language = 1;
+    b.Language = ScriptLanguage::VBScript;
     b.Fn(1) = MakeFn(QStringLiteral("One"), QStringLiteral("function One()\nOne = 1\nend function"));
     const QString text = ComposeBoardText(b, MakeInfo(QStringLiteral("Bare")));
     for (const char* absent : {"<property", "private methods", "<object", "type=", "Hyperlink="})
@@ -238,7 +238,7 @@ TEST_F(BoardText, NameChecks) {
     EXPECT_EQ(FnNameError(QStringLiteral("ElevenChars")), QStringLiteral("ElevenChars is too long"));
     EXPECT_THROW(CheckFnName(QStringLiteral("a b")), EM);
     TInnerFB b;
-    b.Language = 1;
+    b.Language = ScriptLanguage::VBScript;
     b.Attached.push_back({QStringLiteral("not id"), {}, {}});
     try {
         ComposeBoardText(b, {});
@@ -249,10 +249,10 @@ TEST_F(BoardText, NameChecks) {
 }
 
 TEST_F(BoardText, LngSpecsOfBothLanguages) {
-    EXPECT_EQ(LngSpecs(1).CommentMark, QStringLiteral("'"));
-    EXPECT_EQ(LngSpecs(1).FnEnd, QStringLiteral("end function"));
-    EXPECT_TRUE(LngSpecs(1).BlockOpen.isEmpty());
-    for (int other : {0, 2, 7}) {
+    EXPECT_EQ(LngSpecs(ScriptLanguage::VBScript).CommentMark, QStringLiteral("'"));
+    EXPECT_EQ(LngSpecs(ScriptLanguage::VBScript).FnEnd, QStringLiteral("end function"));
+    EXPECT_TRUE(LngSpecs(ScriptLanguage::VBScript).BlockOpen.isEmpty());
+    for (ScriptLanguage other : {ScriptLanguage::Unknown, ScriptLanguage::JScript}) {
         EXPECT_EQ(LngSpecs(other).CommentMark, QStringLiteral("//"));
         EXPECT_EQ(LngSpecs(other).BlockOpen, QStringLiteral("{"));
         EXPECT_EQ(LngSpecs(other).StmtEnd, QStringLiteral(";"));
@@ -356,7 +356,7 @@ TEST_F(BoardText, LanguageInAnyCaseAndAttachmentsByProgramId) {
         SCOPED_TRACE(language);
         const Parsed p = Parse(QStringLiteral("B"), BoardWith(pub, kOneFn, QLatin1String(language)));
         ASSERT_TRUE(p.result.Ok) << p.result.Error.toStdString();
-        EXPECT_EQ(p.board.Language, 1);
+        EXPECT_EQ(p.board.Language, ScriptLanguage::VBScript);
         EXPECT_EQ(p.board.Fn(1).Code, QStringLiteral("function F(x)\nF = x\nend function"));
     }
     const QString objects =

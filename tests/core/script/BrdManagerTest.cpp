@@ -359,7 +359,7 @@ TEST_F(Managers, RegisterComponentRunsTheRegistrarOnlyForUnknownClasses) {
         calls << args.join(QLatin1Char(' '));
         if (registerOnRun)
             ComponentRegistry(manager->RegistryFile())
-                .Register({classId, QStringLiteral("Korvax.TrigJ"), trig});
+                .registerClass({classId, QStringLiteral("Korvax.TrigJ"), trig});
         return exitCode;
     });
     exitCode = 3;

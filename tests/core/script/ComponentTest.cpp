@@ -98,7 +98,7 @@ TEST_F(Components, AComponentThatCannotLoadGivesAClearScriptError) {
 
 TEST_F(Components, ObjectsOfAComponentComeFromTheRegistryAndCyclesStop) {
     ComponentRegistry registry(manager->RegistryFile());
-    ASSERT_TRUE(registry.Register({QStringLiteral("{5b1c2f0e-8d2a-4c51-9a57-3f0a1d2e4b61}"),
+    ASSERT_TRUE(registry.registerClass({QStringLiteral("{5b1c2f0e-8d2a-4c51-9a57-3f0a1d2e4b61}"),
                                    QStringLiteral("Korvax.TrigJ"), DataPath(QStringLiteral("TrigJ.wsc"))}));
     ASSERT_TRUE(load(QStringLiteral("Uses"), QStringLiteral("Uses.wsc")));
     EXPECT_DOUBLE_EQ(eval(QStringLiteral("Uses.twice(3, 4)")).toDouble(), 10);
@@ -108,7 +108,7 @@ TEST_F(Components, ObjectsOfAComponentComeFromTheRegistryAndCyclesStop) {
     EXPECT_TRUE(eval(QStringLiteral("new ActiveXObject('Korvax.Nothing')")).isNull());
     EXPECT_EQ(messages().size(), 1);
 
-    ASSERT_TRUE(registry.Register({QStringLiteral("{44444444-2222-3333-4444-555555555555}"),
+    ASSERT_TRUE(registry.registerClass({QStringLiteral("{44444444-2222-3333-4444-555555555555}"),
                                    QStringLiteral("Korvax.Cycle"), DataPath(QStringLiteral("Cycle.wsc"))}));
     ui.events.clear();
     EXPECT_FALSE(load(QStringLiteral("C"), QStringLiteral("Cycle.wsc")));
@@ -121,7 +121,7 @@ TEST_F(Components, ObjectsOfAComponentComeFromTheRegistryAndCyclesStop) {
 // and every place is given back when the load fails.
 TEST_F(Components, TooManyAttachedComponentsFailWithOutOfMemory) {
     ComponentRegistry registry(manager->RegistryFile());
-    ASSERT_TRUE(registry.Register({QStringLiteral("{5b1c2f0e-8d2a-4c51-9a57-3f0a1d2e4b61}"),
+    ASSERT_TRUE(registry.registerClass({QStringLiteral("{5b1c2f0e-8d2a-4c51-9a57-3f0a1d2e4b61}"),
                                    QStringLiteral("Korvax.TrigJ"), DataPath(QStringLiteral("TrigJ.wsc"))}));
     QTemporaryDir dir;
     QString objects;
@@ -160,27 +160,27 @@ TEST(ComponentRegistryTest, RegistersByClassIdAndFindsByProgramId) {
     QTemporaryDir dir;
     ComponentRegistry registry(dir.filePath(QStringLiteral("Components.ini")));
     QString error;
-    EXPECT_FALSE(registry.Register({QStringLiteral("not-a-guid"), QStringLiteral("A.B"), QStringLiteral("f")},
+    EXPECT_FALSE(registry.registerClass({QStringLiteral("not-a-guid"), QStringLiteral("A.B"), QStringLiteral("f")},
                                    &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(registry.Register(
+    EXPECT_FALSE(registry.registerClass(
         {QStringLiteral("{11111111-2222-3333-4444-555555555555}"), QStringLiteral("bad id!"), {}}));
-    ASSERT_TRUE(registry.Register({QStringLiteral("clsid:11111111-2222-3333-4444-55555555AAAA"),
+    ASSERT_TRUE(registry.registerClass({QStringLiteral("clsid:11111111-2222-3333-4444-55555555AAAA"),
                                    QStringLiteral("Korvax.One"), QStringLiteral("/x/One.wsc")}));
-    EXPECT_EQ(registry.ProgIdOf(QStringLiteral("{11111111-2222-3333-4444-55555555aaaa}")),
+    EXPECT_EQ(registry.progIdOf(QStringLiteral("{11111111-2222-3333-4444-55555555aaaa}")),
               QStringLiteral("Korvax.One"));
-    const auto found = registry.FindProgId(QStringLiteral("korvax.one"));
+    const auto found = registry.findProgId(QStringLiteral("korvax.one"));
     ASSERT_TRUE(found);
     EXPECT_EQ(found->file, QStringLiteral("/x/One.wsc"));
     EXPECT_EQ(found->classId, QStringLiteral("{11111111-2222-3333-4444-55555555aaaa}"));
     // A program id names one class: registering it under a new class id moves it.
-    ASSERT_TRUE(registry.Register({QStringLiteral("{22222222-2222-3333-4444-555555555555}"),
+    ASSERT_TRUE(registry.registerClass({QStringLiteral("{22222222-2222-3333-4444-555555555555}"),
                                    QStringLiteral("Korvax.One"), QStringLiteral("/x/One.wsc")}));
-    EXPECT_TRUE(registry.ProgIdOf(QStringLiteral("{11111111-2222-3333-4444-55555555aaaa}")).isEmpty());
-    EXPECT_EQ(registry.Entries().size(), 1u);
-    EXPECT_TRUE(registry.Unregister(QStringLiteral("{22222222-2222-3333-4444-555555555555}")));
-    EXPECT_FALSE(registry.Unregister(QStringLiteral("{22222222-2222-3333-4444-555555555555}")));
-    EXPECT_TRUE(registry.Entries().empty());
+    EXPECT_TRUE(registry.progIdOf(QStringLiteral("{11111111-2222-3333-4444-55555555aaaa}")).isEmpty());
+    EXPECT_EQ(registry.entries().size(), 1u);
+    EXPECT_TRUE(registry.unregisterClass(QStringLiteral("{22222222-2222-3333-4444-555555555555}")));
+    EXPECT_FALSE(registry.unregisterClass(QStringLiteral("{22222222-2222-3333-4444-555555555555}")));
+    EXPECT_TRUE(registry.entries().empty());
 }
 
 TEST(ComponentRegistryTest, ReadsTheRegistrationOfAComponentFile) {

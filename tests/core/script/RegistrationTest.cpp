@@ -31,7 +31,7 @@ struct Plugins : HostFixture {
 TEST_F(Plugins, CreateObjectLoadsTheRegisteredLibrary) {
     QString error;
     ASSERT_TRUE(RegisterPluginLibrary(plugin, manager->RegistryFile(), &error)) << error.toStdString();
-    const auto entries = ComponentRegistry(manager->RegistryFile()).Entries();
+    const auto entries = ComponentRegistry(manager->RegistryFile()).entries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].kind, ComponentRegistry::Kind::Plugin);
 
@@ -51,15 +51,15 @@ TEST_F(Plugins, CreateObjectLoadsTheRegisteredLibrary) {
         << messages()[1].toStdString();
 
     ASSERT_TRUE(UnregisterPluginLibrary(plugin, manager->RegistryFile(), &error)) << error.toStdString();
-    EXPECT_TRUE(ComponentRegistry(manager->RegistryFile()).Entries().empty());
+    EXPECT_TRUE(ComponentRegistry(manager->RegistryFile()).entries().empty());
     EXPECT_TRUE(eval(QStringLiteral("new ActiveXObject('Korvax.TestCounter')")).isNull());
 }
 
 TEST(PluginLibraryTest, RefusesFilesThatAreNoPlugins) {
     QString error;
-    EXPECT_EQ(PluginLibrary::Load(DataPath(QStringLiteral("TrigJ.wsc")), &error), nullptr);
+    EXPECT_EQ(PluginLibrary::load(DataPath(QStringLiteral("TrigJ.wsc")), &error), nullptr);
     EXPECT_TRUE(error.contains(QStringLiteral("cannot be loaded"))) << error.toStdString();
-    EXPECT_EQ(PluginLibrary::Load(DataPath(QStringLiteral("Missing.so")), &error), nullptr);
+    EXPECT_EQ(PluginLibrary::load(DataPath(QStringLiteral("Missing.so")), &error), nullptr);
     QTemporaryDir dir;
     EXPECT_FALSE(RegisterPluginLibrary(DataPath(QStringLiteral("TrigJ.wsc")),
                                        dir.filePath(QStringLiteral("C.ini")), &error));
@@ -86,7 +86,7 @@ TEST(KorvaxRegsvr, RegistersAndUnregistersComponentsAndPlugins) {
     QString out;
     ASSERT_EQ(regsvr(root.path(), {trig}, &out), 0) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("Korvax.TrigJ")));
-    auto entry = ComponentRegistry(registry).FindClass(kTrigClass);
+    auto entry = ComponentRegistry(registry).findClass(kTrigClass);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->file, trig);
     EXPECT_EQ(entry->kind, ComponentRegistry::Kind::Component);
@@ -94,12 +94,12 @@ TEST(KorvaxRegsvr, RegistersAndUnregistersComponentsAndPlugins) {
     ASSERT_EQ(regsvr(root.path(), {QStringLiteral("/s"), QStringLiteral(KORVAX_TEST_PLUGIN)}, &out), 0)
         << out.toStdString();
     EXPECT_TRUE(out.isEmpty());
-    EXPECT_TRUE(ComponentRegistry(registry).FindProgId(QStringLiteral("Korvax.TestCounter")));
+    EXPECT_TRUE(ComponentRegistry(registry).findProgId(QStringLiteral("Korvax.TestCounter")));
 
     ASSERT_EQ(regsvr(root.path(), {QStringLiteral("/u"), trig}), 0);
-    EXPECT_FALSE(ComponentRegistry(registry).FindClass(kTrigClass));
+    EXPECT_FALSE(ComponentRegistry(registry).findClass(kTrigClass));
     ASSERT_EQ(regsvr(root.path(), {QStringLiteral("/u"), QStringLiteral(KORVAX_TEST_PLUGIN)}), 0);
-    EXPECT_TRUE(ComponentRegistry(registry).Entries().empty());
+    EXPECT_TRUE(ComponentRegistry(registry).entries().empty());
 
     EXPECT_EQ(regsvr(root.path(), {}), 1);
     EXPECT_EQ(regsvr(root.path(), {DataPath(QStringLiteral("NotXml.wsc"))}, &out), 3);
@@ -141,7 +141,7 @@ TEST_F(Plugins, ABoardRegisteredByKorvaxRegsvrWorksFromTheGlobalScript) {
         board.classId = classId;
         ASSERT_TRUE(m->OpenBoard(board)) << c.file;
         EXPECT_EQ(runs, QStringList{QStringLiteral("/s ") + board.FileName()});
-        EXPECT_EQ(ComponentRegistry(m->RegistryFile()).ProgIdOf(classId), QString::fromUtf8(c.progId));
+        EXPECT_EQ(ComponentRegistry(m->RegistryFile()).progIdOf(classId), QString::fromUtf8(c.progId));
         m->SetDegrees(true);
         Variant v;
         ASSERT_TRUE(m->EvalExpr(QStringLiteral("Trig.sind(90) + Trig.hyp(3, 4, 0)"), v)) << c.file;

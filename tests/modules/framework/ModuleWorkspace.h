@@ -30,8 +30,8 @@ public:
         , options_(root_ + QStringLiteral("Bin/Korvax.ini"))
         , session_(root_, options_, nullptr, ui) {
         session_.SetErrorsToItems(true);
-        session_.SetLanguage(language);
-        spot().SetCalcModeAll(0);
+        session_.SetLanguage(language == VBScript ? ScriptLanguage::VBScript : ScriptLanguage::JScript);
+        spot().SetCalcModeAll(TCalcMode::Manual);
     }
 
     TCalcSpot& spot() { return session_.workspace(); }
