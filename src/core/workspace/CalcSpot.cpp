@@ -515,9 +515,11 @@ void TCalcSpot::UpdateVis() {
 }
 
 int TCalcSpot::MinHeight() const {
+    // Scripts ask for it in the nominal pixels of the original layout.
     constexpr int LineHeight = 26;
+    constexpr int RowHeight = 37;
     constexpr int ProgramMinHeight = 100;
-    int h = Exprs.Count() * LineHeight + Vars.GridHeight();
+    int h = Exprs.Count() * LineHeight + Vars.Rows() * RowHeight + 4;
     if (viewMode_ == cvProgram) h += ProgramMinHeight;
     return h;
 }

@@ -134,7 +134,6 @@ void CalcSpotWidget::orderTabs() {
 
 void CalcSpotWidget::ApplyOptions() {
     highlighter_.SetEnabled(options_.colorCoding);
-    spot_.Vars.SetVarWidth(options_.groupWidth);
     QPalette pal = linesPanel_->palette();
     pal.setColor(QPalette::Window,
                  QColor(options_.exprsAroundColor & 0xFF, (options_.exprsAroundColor >> 8) & 0xFF,

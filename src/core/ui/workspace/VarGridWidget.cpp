@@ -2,6 +2,8 @@
 
 #include "core/ui/workspace/HintRelay.h"
 #include "core/ui/workspace/PmtWidget.h"
+#include "core/ui/workspace/VarGridGeometry.h"
+#include "core/options/Options.h"
 #include "core/workspace/variables/Variables.h"
 
 #include <QGridLayout>
@@ -69,6 +71,8 @@ void VarGridWidget::Sync() {
 void VarGridWidget::ApplyOptions() {
     for (auto& [id, w] : widgets_)
         w->ApplyOptions();
+    // The variables' width may have changed: the next arrangement uses it.
+    if (measuredWidth_ > 0) vars_.SetRoom(VarGridGeometry::RoomFor(measuredWidth_, options_.groupWidth));
 }
 
 PmtWidget* VarGridWidget::WidgetOf(int index) const {
@@ -78,14 +82,15 @@ PmtWidget* VarGridWidget::WidgetOf(int index) const {
 }
 
 int VarGridWidget::NeededHeight() const {
-    return vars_.GridHeight(rowHeight_ > 0 ? rowHeight_ : TVars::DefaultRowHeight);
+    return VarGridGeometry::GridHeight(vars_.Rows(), rowHeight_ > 0 ? rowHeight_ : VarGridGeometry::DefaultRowHeight);
 }
 
 void VarGridWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (event->size().width() == event->oldSize().width()) return;
     const int piles = vars_.Piles();
-    vars_.SetGridWidth(event->size().width());
+    measuredWidth_ = event->size().width();
+    vars_.SetRoom(VarGridGeometry::RoomFor(measuredWidth_, options_.groupWidth));
     vars_.ArrangeVars();
     if (vars_.Piles() != piles || int(widgets_.size()) != vars_.Count()) Sync();
 }

@@ -53,6 +53,7 @@ private:
     std::map<TVarId, PmtWidget*> widgets_;
     std::shared_ptr<TVars::RemovalListener> removals_;
     int rowHeight_ = 0;
+    int measuredWidth_ = 0; // 0 until the first resize
 };
 
 } // namespace kx

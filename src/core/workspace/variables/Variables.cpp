@@ -710,14 +710,8 @@ void TVars::SetCalcMode(TCalcMode mode) {
 }
 
 int TVars::effectivePiles() const {
-    if (autoPiles_ && gridWidth_ > 0) {
-        int p = int(std::trunc(double(gridWidth_) / varWidth_ + 0.25));
-        return std::clamp(std::max(1, p), 1, 5);
-    }
-    int p = chosenPiles_;
-    while (p > 1 && gridWidth_ > 0 && gridWidth_ / p < MinVarWidth)
-        --p;
-    return p;
+    if (autoPiles_ && room_.automatic > 0) return std::clamp(room_.automatic, 1, 5);
+    return room_.most > 0 ? std::min(chosenPiles_, room_.most) : chosenPiles_;
 }
 
 void TVars::ArrangeVars() {
@@ -749,14 +743,6 @@ void TVars::SetPiles(int piles) {
 void TVars::SetAutoPiles(bool on) {
     autoPiles_ = on;
     ArrangeVars();
-}
-
-void TVars::SetVarWidth(int width) {
-    varWidth_ = std::clamp(width, MinVarWidth, MaxVarWidth);
-}
-
-void TVars::SetGridWidth(int width) {
-    gridWidth_ = std::max(0, width);
 }
 
 int TVars::Rows() const {

@@ -191,12 +191,16 @@ private:
     QString translateError_; // why the value's functions could not be named
 };
 
+// How many piles the grid on screen has room for: `automatic` in automatic
+// piles, at most `most` for a chosen number. Zero: not known, no limit.
+struct TPileRoom {
+    int automatic = 0;
+    int most = 0;
+};
+
+// TVars: the grid of variables, counted in piles and rows.
 class TVars {
 public:
-    static constexpr int MinVarWidth = 150;
-    static constexpr int MaxVarWidth = 500;
-    static constexpr int DefaultRowHeight = 37;
-
     explicit TVars(TWorkspaceEnv& env);
 
     // Called with a variable that leaves the list, before it is freed.
@@ -221,18 +225,15 @@ public:
     void ArrangeVars();
     void SetPiles(int piles);
     void SetAutoPiles(bool on);
-    void SetVarWidth(int width);
-    // The grid's width in pixels (0: unknown, no limit on the piles).
-    void SetGridWidth(int width);
+    // The room the grid on screen gives (its widget measures it).
+    void SetRoom(TPileRoom room) { room_ = room; }
     int Piles() const { return piles_; }
     int ChosenPiles() const { return chosenPiles_; }
     bool AutoPiles() const { return autoPiles_; }
-    int VarWidth() const { return varWidth_; }
     int Rows() const;
     int PileOf(int index) const { return index % piles_; }
     int RowOf(int index) const { return index / piles_; }
     bool NonEqualPiles() const { return Count() % piles_ != 0; }
-    int GridHeight(int rowHeight = DefaultRowHeight) const { return Rows() * rowHeight + 4; }
     void Renumber();
     // Frees the variables whose deletion waited until they were no longer busy.
     void FreePending();
@@ -259,8 +260,7 @@ private:
     int chosenPiles_ = 2;
     int lastArrangedPiles_ = 2;
     bool autoPiles_ = true;
-    int varWidth_ = 274;
-    int gridWidth_ = 0;
+    TPileRoom room_;
     TCalcMode calcMode_ = TCalcMode::Automatic;
     QStringList assigned_;
     bool lastResult_ = true;

@@ -299,7 +299,6 @@ TEST_F(VariablesTest, ArrangeKeepsOneFreeRow) {
     EXPECT_FALSE(vars.NonEqualPiles());
     EXPECT_EQ(vars.PileOf(3), 1);
     EXPECT_EQ(vars.RowOf(3), 1);
-    EXPECT_EQ(vars.GridHeight(), 2 * 37 + 4);
     // Typing into the last free variable adds a row.
     vars.Var(3)->SetText(QStringLiteral("d = 4"));
     vars.ArrangeVars();
@@ -331,24 +330,21 @@ TEST_F(VariablesTest, ArrangeWithIncreasingVariablesNeverShrinksAtTheSamePiles) 
     EXPECT_EQ(vars.Count(), 2);
 }
 
-TEST_F(VariablesTest, AutomaticPilesFollowTheWidth) {
-    vars.SetVarWidth(274);
-    vars.SetGridWidth(274 * 3);
+// The piles follow the room the grid gives; the grid's widget measures it
+// (VarGridGeometry, tested with the widgets).
+TEST_F(VariablesTest, PilesFollowTheRoom) {
+    vars.SetRoom({3, 5});
     vars.ArrangeVars();
     EXPECT_EQ(vars.Piles(), 3);
-    vars.SetGridWidth(100);
-    vars.ArrangeVars();
-    EXPECT_EQ(vars.Piles(), 1);
-    vars.SetGridWidth(5000);
-    vars.ArrangeVars();
-    EXPECT_EQ(vars.Piles(), 5);
     vars.SetAutoPiles(false);
     vars.SetPiles(4);
-    vars.SetGridWidth(450); // four do not fit, three do
+    EXPECT_EQ(vars.Piles(), 4);
+    vars.SetRoom({2, 2});
     vars.ArrangeVars();
-    EXPECT_EQ(vars.Piles(), 3);
-    vars.SetVarWidth(10);
-    EXPECT_EQ(vars.VarWidth(), 150);
+    EXPECT_EQ(vars.Piles(), 2);
+    vars.SetRoom({});
+    vars.ArrangeVars();
+    EXPECT_EQ(vars.Piles(), 4); // no room known: as chosen
 }
 
 TEST_F(VariablesTest, DeleteRefusesProtectedAndOutOfRange) {
