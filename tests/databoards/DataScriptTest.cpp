@@ -122,3 +122,24 @@ TEST_P(DataFromScripts, BlocksAndErrorsReachTheScript) {
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, DataFromScripts, ::testing::Values(1, 2),
                          [](const auto& info) { return info.param == 1 ? "VBScript" : "JScript"; });
+
+// The shipped boards as a script reads them.
+TEST_P(DataFromScripts, TheShippedConstantsAndElementsReadFromScripts) {
+    TData constants, elements;
+    constants.Load(QStringLiteral(KORVAX_SHIPPED_ROOT "/BrdData/Constants.dbd"));
+    elements.Load(QStringLiteral(KORVAX_SHIPPED_ROOT "/BrdData/Elements.dbd"));
+    engine->addNamedObject(QStringLiteral("Constants"), constants.Dispatch());
+    engine->addNamedObject(QStringLiteral("Elements"), elements.Dispatch());
+    // The speed of light by its short name, and twice iron's atomic weight (Z = 26).
+    const QString vbs = QStringLiteral("For r = 0 To Constants.nRow - 1\n"
+                                       "  If Constants.Elem(r, 0) = \"c\" Then c = Constants.Elem(r, 1)\n"
+                                       "Next\n"
+                                       "fe = Elements.Elem(25, 2) * 2\n");
+    const QString js = QStringLiteral("var c, fe = Elements.Elem(25, 2) * 2;\n"
+                                      "for (var r = 0; r < Constants.nRow(); r++)\n"
+                                      "  if (Constants.Elem(r, 0) == 'c') c = Constants.Elem(r, 1);\n");
+    run(*engine, vb() ? vbs : js);
+    EXPECT_EQ(engine->evaluate(QStringLiteral("c")).toDouble(), 299792458.0);
+    EXPECT_EQ(engine->evaluate(QStringLiteral("fe")).toDouble(), 55.845 * 2);
+    engine.reset();
+}

@@ -45,7 +45,8 @@ double value(const TData& board, int row, int column) {
 
 TEST(ShippedBoards, EveryBoardIsInTheWritersLayoutWithItsSourceNamed) {
     const QStringList boards = QDir(kRoot + QStringLiteral("BrdData")).entryList({QStringLiteral("*.dbd")});
-    EXPECT_EQ(boards, (QStringList{"Const.dbd", "Elements.dbd", "Fluids.dbd", "Metals.dbd", "Steel.dbd"}));
+    EXPECT_EQ(boards,
+              (QStringList{"Constants.dbd", "Elements.dbd", "Fluids.dbd", "Metals.dbd", "Steel.dbd"}));
     for (const QString& name : boards) {
         const QString path = kRoot + QStringLiteral("BrdData/") + name;
         const TXMLDataboardType board = LoadDataboard(path);
@@ -61,8 +62,8 @@ TEST(ShippedBoards, EveryBoardIsInTheWritersLayoutWithItsSourceNamed) {
     }
 }
 
-TEST(ShippedBoards, ConstHoldsTheCodata2018Values) {
-    auto k = shipped(QStringLiteral("BrdData/Const.dbd"));
+TEST(ShippedBoards, ConstantsHoldsTheCodata2018Values) {
+    auto k = shipped(QStringLiteral("BrdData/Constants.dbd"));
     EXPECT_EQ(k->dbType(), dtMisc);
     EXPECT_GE(k->nRow(), 40);
     EXPECT_EQ(k->nCol(), 5); // short name, value, units, description, uncertainty
