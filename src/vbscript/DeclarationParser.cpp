@@ -235,7 +235,7 @@ void DeclarationParser::methodMember(ClassDef& cls, ProcPtr proc, bool isPublic,
 
 // «Dim a, b(3)» or «Public a» in a class: its member variables.
 void DeclarationParser::fieldMembers(ClassDef& cls, bool isPublic) {
-    for (;;) {
+    t_.commaSeparated([&] {
         const SrcPos pos = t_.cur().pos;
         QString name = t_.identifier();
         if (cls.find(name.toLower())) throw CompileError{cerr::NameRedefined, pos, {}};
@@ -247,25 +247,15 @@ void DeclarationParser::fieldMembers(ClassDef& cls, bool isPublic) {
             t_.next();
             m->fieldIsArray = true;
             if (!t_.op(")")) {
-                for (;;) {
+                t_.commaSeparated([&] {
                     if (t_.cur().kind != Tok::Number) t_.fail(cerr::ExpectedInteger);
                     m->fieldDims.push_back(int(t_.cur().value.toDouble()));
                     t_.next();
-                    if (t_.op(",")) {
-                        t_.next();
-                        continue;
-                    }
-                    break;
-                }
+                });
             }
             t_.expectOp(")", cerr::ExpectedRParen);
         }
-        if (t_.op(",")) {
-            t_.next();
-            continue;
-        }
-        break;
-    }
+    });
 }
 
 } // namespace kx::vbs

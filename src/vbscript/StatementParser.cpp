@@ -209,15 +209,10 @@ StmtPtr StatementParser::assignmentOrCall(SrcPos pos) {
     }
     if (head->kind != Expr::Kind::Name && head->kind != Expr::Kind::Member) t_.fail(cerr::ExpectedEndOfStatement);
     std::vector<ExprPtr> args;
-    for (;;) {
+    t_.commaSeparated([&] {
         if (t_.op(",")) t_.fail(cerr::ExpectedExpression);
         args.push_back(expressions_.expression());
-        if (t_.op(",")) {
-            t_.next();
-            continue;
-        }
-        break;
-    }
+    });
     auto call = std::make_unique<CallExpr>(std::move(head), std::move(args));
     call->pos = pos;
     s->call = std::move(call);
@@ -247,7 +242,7 @@ StmtPtr StatementParser::callStatement(SrcPos pos) {
 
 StmtPtr StatementParser::dimStatement(SrcPos pos) {
     auto s = make<DimStmt>(pos);
-    for (;;) {
+    t_.commaSeparated([&] {
         DimStmt::Var v;
         const SrcPos np = t_.cur().pos;
         v.name = std::make_unique<NameExpr>(t_.identifier());
@@ -256,32 +251,22 @@ StmtPtr StatementParser::dimStatement(SrcPos pos) {
             t_.next();
             v.isArray = true;
             if (!t_.op(")")) {
-                for (;;) {
+                t_.commaSeparated([&] {
                     if (t_.cur().kind != Tok::Number) t_.fail(cerr::ExpectedInteger);
                     v.dims.push_back(std::make_unique<Literal>(t_.cur().value));
                     t_.next();
-                    if (t_.op(",")) {
-                        t_.next();
-                        continue;
-                    }
-                    break;
-                }
+                });
             }
             t_.expectOp(")", cerr::ExpectedRParen);
         }
         s->vars.push_back(std::move(v));
-        if (t_.op(",")) {
-            t_.next();
-            continue;
-        }
-        break;
-    }
+    });
     return s;
 }
 
 StmtPtr StatementParser::constStatement(SrcPos pos) {
     auto s = make<ConstStmt>(pos);
-    for (;;) {
+    t_.commaSeparated([&] {
         const SrcPos np = t_.cur().pos;
         auto name = std::make_unique<NameExpr>(t_.identifier());
         name->pos = np;
@@ -289,12 +274,7 @@ StmtPtr StatementParser::constStatement(SrcPos pos) {
         ExprPtr value = expressions_.expression();
         if (!isConstant(*value)) throw CompileError{cerr::ExpectedLiteral, value->pos, {}};
         s->items.emplace_back(std::move(name), std::move(value));
-        if (t_.op(",")) {
-            t_.next();
-            continue;
-        }
-        break;
-    }
+    });
     return s;
 }
 
@@ -305,28 +285,18 @@ StmtPtr StatementParser::redimStatement(SrcPos pos) {
         s->preserve = true;
         t_.next();
     }
-    for (;;) {
+    t_.commaSeparated([&] {
         ReDimStmt::Var v;
         const SrcPos np = t_.cur().pos;
         v.target = std::make_unique<NameExpr>(t_.identifier());
         v.target->pos = np;
         t_.expectOp("(", cerr::ExpectedLParen);
-        for (;;) {
+        t_.commaSeparated([&] {
             v.dims.push_back(expressions_.expression());
-            if (t_.op(",")) {
-                t_.next();
-                continue;
-            }
-            break;
-        }
+        });
         t_.expectOp(")", cerr::ExpectedRParen);
         s->vars.push_back(std::move(v));
-        if (t_.op(",")) {
-            t_.next();
-            continue;
-        }
-        break;
-    }
+    });
     return s;
 }
 
@@ -415,14 +385,9 @@ StmtPtr StatementParser::selectStatement(SrcPos pos) {
             break;
         }
         SelectStmt::Case c;
-        for (;;) {
+        t_.commaSeparated([&] {
             c.values.push_back(expressions_.expression());
-            if (t_.op(",")) {
-                t_.next();
-                continue;
-            }
-            break;
-        }
+        });
         // The first statement may follow the values on the same line («Case 1 x = 2»).
         if (t_.cur().kind == Tok::Newline) t_.next();
         c.body = block({"end", "case"});

@@ -30,6 +30,15 @@ public:
         return tok.kind == Tok::Ident && !tok.colon && tok.lower == QLatin1String(word);
     }
     bool op(const char* o) const { return cur().kind == Tok::Op && cur().lower == QLatin1String(o); }
+    // Reads a comma-separated list: item() for the first item and once more
+    // after each comma.
+    template <class Item> void commaSeparated(Item&& item) {
+        for (;;) {
+            item();
+            if (!op(",")) return;
+            next();
+        }
+    }
     void expectKw(const char* word, int number) {
         if (!kw(word)) fail(number);
         next();

@@ -3,6 +3,10 @@
 #include "CountingFunction.h"
 #include "SolverOptions.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace kx::numerics {
 
 // How close to a point x its refinement must come: relative·|x| + absolute.
@@ -18,6 +22,26 @@ struct XTolerance {
     // with the square of the step, so its values cannot place it closer.
     static XTolerance forMinima(double tol, double partWidth);
 };
+
+// Sorts results by x and keeps one of each group that refined to the same
+// point within the tolerance: the one `better` prefers. Distinct points stay
+// apart however close they are.
+template <class Result, class Better>
+void mergeCoincident(std::vector<Result>& found, const XTolerance& tol, Better better) {
+    std::sort(found.begin(), found.end(), [](const Result& p, const Result& q) { return p.x < q.x; });
+    std::vector<Result> merged;
+    for (const Result& r : found) {
+        if (!merged.empty()) {
+            Result& last = merged.back();
+            if (std::fabs(r.x - last.x) <= tol.at(r.x) + tol.at(last.x)) {
+                if (better(r, last)) last = r;
+                continue;
+            }
+        }
+        merged.push_back(r);
+    }
+    found = std::move(merged);
+}
 
 struct Refinement {
     double x = 0;

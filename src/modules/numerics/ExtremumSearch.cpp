@@ -88,20 +88,9 @@ private:
     }
 
     void mergeCoincident() {
-        auto& found = result_.extrema;
-        std::sort(found.begin(), found.end(), [](const Extremum& p, const Extremum& q) { return p.x < q.x; });
-        std::vector<Extremum> merged;
-        for (const Extremum& e : found) {
-            if (!merged.empty()) {
-                Extremum& last = merged.back();
-                if (std::fabs(e.x - last.x) <= tol_.at(e.x) + tol_.at(last.x)) {
-                    if (sign_ * e.fx < sign_ * last.fx) last = e;
-                    continue;
-                }
-            }
-            merged.push_back(e);
-        }
-        found = std::move(merged);
+        numerics::mergeCoincident(result_.extrema, tol_, [this](const Extremum& e, const Extremum& last) {
+            return sign_ * e.fx < sign_ * last.fx;
+        });
     }
 
     CountingFunction f_;

@@ -92,20 +92,9 @@ private:
     }
 
     void mergeCoincident() {
-        auto& roots = result_.roots;
-        std::sort(roots.begin(), roots.end(), [](const Root& p, const Root& q) { return p.x < q.x; });
-        std::vector<Root> merged;
-        for (const Root& r : roots) {
-            if (!merged.empty()) {
-                Root& last = merged.back();
-                if (std::fabs(r.x - last.x) <= tol_.at(r.x) + tol_.at(last.x)) {
-                    if (std::fabs(r.fx) < std::fabs(last.fx)) last = r;
-                    continue;
-                }
-            }
-            merged.push_back(r);
-        }
-        roots = std::move(merged);
+        numerics::mergeCoincident(result_.roots, tol_, [](const Root& r, const Root& last) {
+            return std::fabs(r.fx) < std::fabs(last.fx);
+        });
     }
 
     CountingFunction f_;
