@@ -16,10 +16,9 @@ namespace kx {
 
 namespace {
 
-constexpr int kFileNotFound = 432; // "File name or class name not found during Automation operation"
 
 [[noreturn]] void loadError(const QString& path, const QString& reason) {
-    throw ScriptError(kFileNotFound, QStringLiteral("Script component \"%1\" cannot be loaded: %2")
+    throw ScriptError(err::FileOrClassNotFound, QStringLiteral("Script component \"%1\" cannot be loaded: %2")
                                          .arg(QFileInfo(path).fileName(), reason));
 }
 
@@ -359,7 +358,7 @@ Ref<IDispatchObject> ComponentHost::GetObject(const QString& path, const QString
     static const QString prefix = QStringLiteral("script:");
     if (path.startsWith(prefix, Qt::CaseInsensitive)) return LoadComponent(path.mid(prefix.size()));
     if (path.isEmpty() && !progId.isEmpty()) return CreateObject(progId);
-    throw ScriptError(kFileNotFound,
+    throw ScriptError(err::FileOrClassNotFound,
                       runtimeErrorText(kFileNotFound).isEmpty()
                           ? QStringLiteral("File name or class name not found during Automation operation")
                           : runtimeErrorText(kFileNotFound));
