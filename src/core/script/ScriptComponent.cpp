@@ -359,9 +359,9 @@ Ref<IDispatchObject> ComponentHost::GetObject(const QString& path, const QString
     if (path.startsWith(prefix, Qt::CaseInsensitive)) return LoadComponent(path.mid(prefix.size()));
     if (path.isEmpty() && !progId.isEmpty()) return CreateObject(progId);
     throw ScriptError(err::FileOrClassNotFound,
-                      runtimeErrorText(kFileNotFound).isEmpty()
+                      runtimeErrorText(err::FileOrClassNotFound).isEmpty()
                           ? QStringLiteral("File name or class name not found during Automation operation")
-                          : runtimeErrorText(kFileNotFound));
+                          : runtimeErrorText(err::FileOrClassNotFound));
 }
 
 Ref<IDispatchObject> ComponentHost::LoadComponent(const QString& path) {
