@@ -116,6 +116,30 @@ TEST_P(SolverModulesTest, IntegralReachesItsPrecision) {
     EXPECT_TRUE(text.contains(QStringLiteral("\nprecision reached\n"))) << text.toStdString();
 }
 
+TEST_P(SolverModulesTest, ShortfallsAreSaid) {
+    // One iteration cannot place the root to 1e-15.
+    SearchModule roots(SearchTarget::Roots);
+    run(roots, cosFixedPoint, QStringLiteral("-5..5"),
+        {QStringLiteral("Prec=-15"), QStringLiteral("MaxIter=1")});
+    ASSERT_EQ(roots.Points().size(), 1u);
+    EXPECT_FALSE(roots.Points()[0].converged);
+    EXPECT_TRUE(
+        roots.ResultText().section(QLatin1Char('\n'), 0, 0).endsWith(QStringLiteral(" (not converged)")))
+        << roots.ResultText().toStdString();
+
+    // One subinterval cannot resolve the cusp.
+    const Both cusp{"Sqr(Abs(x))", "Math.sqrt(Math.abs(x))"};
+    IntegralModule integral;
+    run(integral, cusp, QStringLiteral("-1..1"), {QStringLiteral("Prec=-12"), QStringLiteral("MaxIter=1")});
+    EXPECT_FALSE(integral.Result().precisionReached);
+    // A rough value still, its error estimate honest.
+    EXPECT_NEAR(integral.Result().value, 4.0 / 3, 0.05);
+    EXPECT_GE(integral.Result().errorEstimate, std::fabs(integral.Result().value - 4.0 / 3));
+    EXPECT_TRUE(integral.ResultText().contains(
+        QStringLiteral("\nprecision not reached: MaxIter subintervals were not enough\n")))
+        << integral.ResultText().toStdString();
+}
+
 TEST_P(SolverModulesTest, IntegralWhereTheFunctionHasNoValue) {
     // A lone point is gone around.
     IntegralModule around;
