@@ -42,6 +42,7 @@ SearchModule::SearchModule(SearchTarget target)
 void SearchModule::Compute(ModuleRun& run) {
     points_.clear();
     evaluations_ = 0;
+    noValue_ = {};
     const SolverProblem p = MakeSolverProblem(run, options_);
     // The searches look from the lower end up.
     const double low = std::min(p.start, p.end), high = std::max(p.start, p.end);
@@ -58,6 +59,7 @@ void SearchModule::Compute(ModuleRun& run) {
         evaluations_ = result.evaluations;
         cancelled_ = result.cancelled;
     }
+    noValue_ = *p.noValue;
 }
 
 QString SearchModule::ResultText() const {
@@ -69,6 +71,10 @@ QString SearchModule::ResultText() const {
                     ? QStringLiteral("Root cannot be found.\nTry another interval.\n")
                     : QStringLiteral("Min/Max cannot be found.\nTry another interval.\n");
     if (cancelled_) text += QStringLiteral("Cancelled\n");
+    if (noValue_.count > 0)
+        text += QStringLiteral("No value at %1 points, the first at x = %2\n")
+                    .arg(noValue_.count)
+                    .arg(RoundTripText(noValue_.first));
     text += QStringLiteral("Evaluations: %1\n").arg(evaluations_);
     return text;
 }

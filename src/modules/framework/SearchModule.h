@@ -4,6 +4,7 @@
 
 #include "ModuleLogic.h"
 #include "SolverModuleOptions.h"
+#include "SolverProblem.h"
 
 #include <vector>
 
@@ -32,12 +33,14 @@ public:
     SearchTarget Target() const { return target_; }
     const std::vector<FoundPoint>& Points() const { return points_; }
     long Evaluations() const { return evaluations_; }
+    const NoValuePoints& NoValue() const { return noValue_; }
 
 private:
     SearchTarget target_;
     SolverModuleOptions options_;
     std::vector<FoundPoint> points_;
     long evaluations_ = 0;
+    NoValuePoints noValue_;
     bool cancelled_ = false;
 };
 

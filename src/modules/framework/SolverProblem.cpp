@@ -17,9 +17,13 @@ SolverProblem MakeSolverProblem(ModuleRun& run, const SolverModuleOptions& optio
 
     // The latest x tells how far the scan has come; refinements stay near it.
     auto latest = std::make_shared<double>(problem.start);
-    problem.f = [&run, range, latest](double x) {
+    auto noValue = std::make_shared<NoValuePoints>();
+    problem.noValue = noValue;
+    problem.f = [&run, range, latest, noValue](double x) {
         *latest = x;
-        return run.EvalAt(range, 1, x);
+        const double y = run.EvalAt(range, 1, x);
+        if (std::isnan(y) && noValue->count++ == 0) noValue->first = x;
+        return y;
     };
     const double start = problem.start, width = problem.end - problem.start;
     problem.options.cancelRequested = [&run, latest, start, width] {

@@ -63,6 +63,11 @@ TEST_P(SolverModulesTest, RootsToTheRequestedPrecision) {
             << text.toStdString();
         EXPECT_TRUE(text.endsWith(QStringLiteral("Evaluations: %1\n").arg(roots.Evaluations())))
             << text.toStdString();
+        // Only the square root has no value left of 0: 41 scanned points, the first -1.
+        const bool gaps = c.f == &rootShifted;
+        EXPECT_EQ(roots.NoValue().count, gaps ? 41 : 0);
+        EXPECT_EQ(text.contains(QStringLiteral("\nNo value at 41 points, the first at x = -1\n")), gaps)
+            << text.toStdString();
     }
 }
 
