@@ -1,14 +1,22 @@
 #include "ModuleRegistry.h"
 
 #include "GraphModule.h"
+#include "IntegralModule.h"
+#include "SearchModule.h"
 
 namespace kx {
 
 ModuleRegistry ModuleRegistry::Standard() {
     ModuleRegistry registry;
     registry.Register(QStringLiteral("Graph"), [] { return std::make_unique<GraphModule>(); });
-    for (const char* name : {"Roots", "Minima", "Maxima", "Integral", "Single_Fit"})
-        registry.Register(QLatin1String(name), nullptr);
+    registry.Register(QStringLiteral("Roots"),
+                      [] { return std::make_unique<SearchModule>(SearchTarget::Roots); });
+    registry.Register(QStringLiteral("Minima"),
+                      [] { return std::make_unique<SearchModule>(SearchTarget::Minima); });
+    registry.Register(QStringLiteral("Maxima"),
+                      [] { return std::make_unique<SearchModule>(SearchTarget::Maxima); });
+    registry.Register(QStringLiteral("Integral"), [] { return std::make_unique<IntegralModule>(); });
+    registry.Register(QStringLiteral("Single_Fit"), nullptr);
     return registry;
 }
 

@@ -2,7 +2,9 @@
 
 #include "ModuleWorkspace.h"
 #include "modules/framework/GraphModule.h"
+#include "modules/framework/IntegralModule.h"
 #include "modules/framework/ModuleRegistry.h"
+#include "modules/framework/SearchModule.h"
 
 #include <cmath>
 
@@ -158,12 +160,16 @@ TEST(ModuleRegistry, NamesInOrderAndTheirLogic) {
     EXPECT_EQ(registry.Name(2), QStringLiteral("Minima"));
     EXPECT_TRUE(registry.Available(0));
     EXPECT_NE(dynamic_cast<GraphModule*>(registry.Create(0).get()), nullptr);
-    EXPECT_FALSE(registry.Available(1));
-    EXPECT_EQ(registry.Create(1), nullptr);
+    const auto minima = registry.Create(2);
+    ASSERT_NE(dynamic_cast<SearchModule*>(minima.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<SearchModule*>(minima.get())->Target(), SearchTarget::Minima);
+    EXPECT_NE(dynamic_cast<IntegralModule*>(registry.Create(4).get()), nullptr);
+    EXPECT_FALSE(registry.Available(5));
+    EXPECT_EQ(registry.Create(5), nullptr);
     ModuleRegistry more = registry;
-    more.Register(QStringLiteral("ROOTS"), [] { return std::make_unique<GraphModule>(); });
+    more.Register(QStringLiteral("SINGLE_FIT"), [] { return std::make_unique<GraphModule>(); });
     EXPECT_EQ(more.Count(), 6) << "a known name gets its logic, no second entry";
-    EXPECT_TRUE(more.Available(1));
+    EXPECT_TRUE(more.Available(5));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ModuleRunTest, ::testing::Values(VBScript, JScript),

@@ -1,0 +1,68 @@
+#include "IntegralModule.h"
+
+#include "RoundTripText.h"
+#include "SolverProblem.h"
+
+namespace kx {
+
+namespace {
+
+QString shortfallText(numerics::IntegralShortfall shortfall) {
+    using S = numerics::IntegralShortfall;
+    switch (shortfall) {
+    case S::None:
+        return {};
+    case S::SubdivisionLimit:
+        return QStringLiteral("MaxIter subintervals were not enough");
+    case S::Roundoff:
+        return QStringLiteral("rounding stops the error from falling further");
+    case S::BadIntegrand:
+        return QStringLiteral("a singularity or a jump the subdivision cannot resolve");
+    case S::NoConvergence:
+        return QStringLiteral("the extrapolation did not settle");
+    case S::Divergent:
+        return QStringLiteral("the integral probably diverges");
+    case S::NoValue:
+        return QStringLiteral("the function has no value");
+    case S::Cancelling:
+        return QStringLiteral("the parts beside a point without value cancel");
+    case S::Cancelled:
+        return QStringLiteral("cancelled");
+    }
+    return {};
+}
+
+QString failureText(const numerics::EvaluationFailure& failure) {
+    return QStringLiteral("x = %1: %2")
+        .arg(RoundTripText(failure.x), QString::fromStdString(failure.message));
+}
+
+} // namespace
+
+void IntegralModule::Compute(ModuleRun& run) {
+    computed_ = false;
+    const SolverProblem p = MakeSolverProblem(run, options_);
+    result_ = numerics::integrate(p.f, p.start, p.end, p.options);
+    computed_ = true;
+}
+
+QString IntegralModule::ResultText() const {
+    if (!computed_) return {};
+    QString text;
+    if (result_.failure) {
+        text += QStringLiteral("No value at %1\n").arg(failureText(*result_.failure));
+    } else {
+        text += QStringLiteral("Integral = %1\n").arg(RoundTripText(result_.value));
+        text += QStringLiteral("Estimated error = %1\n").arg(RoundTripText(result_.errorEstimate));
+    }
+    if (result_.precisionReached)
+        text += QStringLiteral("precision reached\n");
+    else
+        text += QStringLiteral("precision not reached: %1\n").arg(shortfallText(result_.shortfall));
+    for (const numerics::EvaluationFailure& avoided : result_.pointsAvoided)
+        text += QStringLiteral("Went around %1\n").arg(failureText(avoided));
+    text += QStringLiteral("Evaluations: %1\n").arg(result_.evaluations);
+    return text;
+}
+
+} // namespace kx

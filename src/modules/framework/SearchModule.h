@@ -1,0 +1,47 @@
+#pragma once
+// The logic of the roots, minima and maxima modules: the points found in the
+// first range variable's interval, one line each.
+
+#include "ModuleLogic.h"
+#include "SolverModuleOptions.h"
+#include "SolverProblem.h"
+
+#include <vector>
+
+namespace kx {
+
+enum class SearchTarget { Roots, Minima, Maxima };
+
+struct FoundPoint {
+    double x = 0;
+    double fx = 0;
+    bool converged = true;
+    bool discontinuity = false; // a root where f jumps across 0 (a pole)
+    bool doubtful = false;      // an extremum where f runs off far beyond the scanned range
+};
+
+class SearchModule : public IModuleLogic {
+public:
+    explicit SearchModule(SearchTarget target);
+
+    void ApplyOptions(const QStringList& lines) override { options_.Apply(lines); }
+    QStringList OptionLines() const override { return options_.Lines(); }
+    void Compute(ModuleRun& run) override;
+    // «x = … f = …» per point (with its doubts), then the evaluation count.
+    QString ResultText() const override;
+
+    SearchTarget Target() const { return target_; }
+    const std::vector<FoundPoint>& Points() const { return points_; }
+    long Evaluations() const { return evaluations_; }
+    const NoValuePoints& NoValue() const { return noValue_; }
+
+private:
+    SearchTarget target_;
+    SolverModuleOptions options_;
+    std::vector<FoundPoint> points_;
+    long evaluations_ = 0;
+    NoValuePoints noValue_;
+    bool cancelled_ = false;
+};
+
+} // namespace kx
