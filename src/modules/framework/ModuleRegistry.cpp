@@ -1,6 +1,7 @@
 #include "ModuleRegistry.h"
 
 #include "GraphModule.h"
+#include "SingleFitModule.h"
 
 namespace kx {
 
@@ -9,6 +10,7 @@ ModuleRegistry ModuleRegistry::Standard() {
     registry.Register(QStringLiteral("Graph"), [] { return std::make_unique<GraphModule>(); });
     for (const char* name : {"Roots", "Minima", "Maxima", "Integral", "Single_Fit"})
         registry.Register(QLatin1String(name), nullptr);
+    registry.Register(QStringLiteral("Single_Fit"), [] { return std::make_unique<SingleFitModule>(); });
     return registry;
 }
 
