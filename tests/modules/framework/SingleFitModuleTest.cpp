@@ -53,12 +53,13 @@ protected:
 };
 
 TEST_P(SingleFitModuleTest, StraightLineHasItsClosedFormAnswers) {
-    w.Open({QStringLiteral("a + b*x")}, {{"a", "0"}, {"x", "0..3;1"}, {"b", "0.5"}});
+    w.Open({QStringLiteral("a + b*x")}, {{"a", "0.25"}, {"x", "1..3;1"}, {"b", "0.5"}});
     ASSERT_EQ(fit("0,1\n1,3\n2,4\n3,7\n"), QString());
     const fit::FitResult& r = module.Result();
     ASSERT_EQ(module.Variables().size(), 2u);
     EXPECT_EQ(module.Variables()[0].name, "a");
     EXPECT_EQ(module.Variables()[1].name, "b");
+    EXPECT_EQ(module.Variables()[0].start, 0.25);
     EXPECT_EQ(module.Variables()[1].start, 0.5);
     // Least squares by hand: slope 9.5 / 5, intercept 3.75 - 1.5 * slope.
     EXPECT_NEAR(r.values[0], 0.9, 1e-9);
@@ -68,11 +69,14 @@ TEST_P(SingleFitModuleTest, StraightLineHasItsClosedFormAnswers) {
     EXPECT_NEAR(r.residualStandardDeviation, std::sqrt(0.35), 1e-9);
     EXPECT_NEAR(r.rSquared, 1 - 0.7 / 18.75, 1e-9);
     EXPECT_NEAR(r.standardErrors[1], std::sqrt(0.07), 1e-9);
-    // The workspace is as it was: parameters at their starts, x at its start.
-    EXPECT_EQ(value(1), 0);
-    EXPECT_EQ(value(2), 0);
+    // The workspace is as it was: parameters at their starts, x at its
+    // start, and the script computes with them again.
+    EXPECT_EQ(value(1), 0.25);
+    EXPECT_EQ(value(2), 1);
     EXPECT_EQ(value(3), 0.5);
-    EXPECT_EQ(w.spot().GetCalcResult(-1).toDouble(), 0);
+    EXPECT_EQ(w.spot().GetCalcResult(-1).toDouble(), 0.75);
+    ASSERT_TRUE(w.spot().EvalNext());
+    EXPECT_EQ(w.spot().GetCalcResult(-1).toDouble(), 0.75);
 
     const QStringList lines = module.ResultText().split(QLatin1Char('\n'));
     ASSERT_GE(lines.size(), 8);
@@ -112,6 +116,8 @@ TEST_P(SingleFitModuleTest, AModelErrorAtAPointFailsTheFitAndRestores) {
     EXPECT_EQ(value(1), 1);
     EXPECT_EQ(value(2), 2);
     EXPECT_EQ(value(3), 0);
+    ASSERT_TRUE(w.spot().EvalNext());
+    EXPECT_EQ(w.spot().GetCalcResult(-1).toDouble(), 1.5);
 }
 
 TEST_P(SingleFitModuleTest, WhatCannotBeFittedIsSaid) {
