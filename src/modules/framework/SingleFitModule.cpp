@@ -64,8 +64,9 @@ private:
 
 QString failureText(const fit::FitResult& result) {
     const QString reason = QString::fromStdString(result.message);
+    // "Not converged: why".
     if (result.status == fit::FitStatus::IterationLimit || result.status == fit::FitStatus::Stalled)
-        return QStringLiteral("The fit did not converge. ") + reason;
+        return reason;
     QString text = QStringLiteral("The fit failed: ") + reason;
     if (result.modelFault)
         text += QStringLiteral(" (") + QString::fromStdString(result.modelFault->reason) + QLatin1Char(')');
@@ -125,7 +126,7 @@ void SingleFitModule::Compute(ModuleRun& run) {
             run.SetScalar(*x.scalar, xValue);
             y = run.EvalAt(items.ranges.front(), 1, run.VarValue(items.ranges.front().Idx));
         }
-        if (!std::isfinite(y)) throw fit::ModelEvaluationError(fit::invalidFunctionMessage(xValue));
+        if (!std::isfinite(y)) throw fit::ModelEvaluationError("the expression gives no number there");
         return y;
     };
     fit::FitSettings settings = settings_;

@@ -111,13 +111,22 @@ TEST_P(SingleFitModuleTest, AModelErrorAtAPointFailsTheFitAndRestores) {
     // 1/(x-2): an error in one language, an infinity in the other; either fails at x = 2.
     w.Open({QStringLiteral("a/(x-2) + b")}, {{"a", "1"}, {"b", "2"}, {"x", "0..1"}});
     const QString error = fit("0,1\n1,2\n2,3\n3,4\n");
-    EXPECT_TRUE(error.startsWith(QStringLiteral("The fit failed: Invalid function at 2 value.")))
-        << error.toStdString();
+    EXPECT_EQ(error, QStringLiteral("The fit failed: Invalid function at 2 value. (the expression gives no number there)"));
     EXPECT_EQ(value(1), 1);
     EXPECT_EQ(value(2), 2);
     EXPECT_EQ(value(3), 0);
     ASSERT_TRUE(w.spot().EvalNext());
     EXPECT_EQ(w.spot().GetCalcResult(-1).toDouble(), 1.5);
+}
+
+TEST_P(SingleFitModuleTest, XMayBeAScalarBesideARange) {
+    w.Open({QStringLiteral("a + b*x")}, {{"t", "0..1"}, {"a", "0.25"}, {"x", "7"}, {"b", "0.5"}});
+    ASSERT_EQ(fit("0,1\n1,3\n2,4\n3,7\n"), QString());
+    ASSERT_EQ(module.Variables().size(), 2u);
+    EXPECT_NEAR(module.Result().values[0], 0.9, 1e-9);
+    EXPECT_NEAR(module.Result().values[1], 1.9, 1e-9);
+    ASSERT_TRUE(w.spot().EvalNext());
+    EXPECT_EQ(w.spot().GetCalcResult(-1).toDouble(), 3.75);
 }
 
 TEST_P(SingleFitModuleTest, WhatCannotBeFittedIsSaid) {
@@ -129,8 +138,7 @@ TEST_P(SingleFitModuleTest, ANonConvergedFitSaysSo) {
     w.Open({misra1aModel.in(lang())}, {{"b1", "500"}, {"b2", "0.0001"}, {"x", "0..1"}});
     module.ApplyOptions({QStringLiteral("MaxIterations=2")});
     const QString error = fit(misra1aData);
-    EXPECT_TRUE(error.startsWith(QStringLiteral("The fit did not converge. Not converged: the iteration limit")))
-        << error.toStdString();
+    EXPECT_EQ(error, QStringLiteral("Not converged: the iteration limit of 2 was reached."));
     EXPECT_EQ(value(1), 500);
 }
 
