@@ -150,9 +150,10 @@ QString SingleFitModule::ResultText() const {
                 RoundTripText(variables_[i].start) + QLatin1Char('\t') + RoundTripText(result_.values[i]) +
                 QLatin1Char('\t') + RoundTripText(result_.standardErrors[i]) + QLatin1Char('\n');
     text += QStringLiteral("Chi-square\t") + RoundTripText(result_.chiSquare) + QLatin1Char('\n');
-    text += QStringLiteral("Degrees of freedom\t") + QString::number(result_.degreesOfFreedom) + QLatin1Char('\n');
-    text += QStringLiteral("Residual standard deviation\t") + RoundTripText(result_.residualStandardDeviation) +
+    text += QStringLiteral("Degrees of freedom\t") + QString::number(result_.degreesOfFreedom) +
             QLatin1Char('\n');
+    text += QStringLiteral("Residual standard deviation\t") +
+            RoundTripText(result_.residualStandardDeviation) + QLatin1Char('\n');
     text += QStringLiteral("R-squared\t") + RoundTripText(result_.rSquared) + QLatin1Char('\n');
     text += QString::fromStdString(fit::conventionText(result_.convention)) + QLatin1Char('\n');
     return text;
@@ -171,7 +172,8 @@ std::vector<fit::FitPoint> ReadFitDataFile(const QString& file) {
     }
     // Nobody is there to ask whether to go on without them.
     if (!table.problemLines.empty())
-        throw EM(QStringLiteral("%1: line %2: not x and y numbers").arg(file).arg(table.problemLines.front()));
+        throw EM(
+            QStringLiteral("%1: line %2: not x and y numbers").arg(file).arg(table.problemLines.front()));
     if (table.points.empty()) throw EM(QStringLiteral("%1: no data points").arg(file));
     return std::move(table.points);
 }

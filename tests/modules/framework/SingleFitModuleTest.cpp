@@ -111,7 +111,9 @@ TEST_P(SingleFitModuleTest, AModelErrorAtAPointFailsTheFitAndRestores) {
     // 1/(x-2): an error in one language, an infinity in the other; either fails at x = 2.
     w.Open({QStringLiteral("a/(x-2) + b")}, {{"a", "1"}, {"b", "2"}, {"x", "0..1"}});
     const QString error = fit("0,1\n1,2\n2,3\n3,4\n");
-    EXPECT_EQ(error, QStringLiteral("The fit failed: Invalid function at 2 value. (the expression gives no number there)"));
+    EXPECT_EQ(error,
+              QStringLiteral(
+                  "The fit failed: Invalid function at 2 value. (the expression gives no number there)"));
     EXPECT_EQ(value(1), 1);
     EXPECT_EQ(value(2), 2);
     EXPECT_EQ(value(3), 0);
@@ -168,7 +170,8 @@ TEST(FitDataFile, ErrorsNameTheLine) {
             ReadFitDataFile(file);
             ADD_FAILURE() << "no error for " << c.text;
         } catch (const EM& e) {
-            EXPECT_TRUE(e.message().startsWith(file + QLatin1String(c.expected))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().startsWith(file + QLatin1String(c.expected)))
+                << e.message().toStdString();
         }
     }
     EXPECT_THROW(ReadFitDataFile(dir.path() + QStringLiteral("/missing.txt")), EM);

@@ -378,7 +378,8 @@ void TPmt::SetVarValue(const Variant& x) {
 }
 
 void TPmt::AssignTrialValue(double x) {
-    if (status_ == vsValue && env_.host && nameType_ == ntValid) env_.host->AssignVar(Name(), shortestFloat(x));
+    if (status_ == vsValue && env_.host && nameType_ == ntValid)
+        env_.host->AssignVar(Name(), shortestFloat(x));
 }
 
 void TPmt::SetUnits(const QString& units) {
