@@ -48,6 +48,10 @@ KorvaxCommandLine KorvaxCommandLine::Parse(const QStringList& arguments) {
             const auto file = next(QStringLiteral("file"));
             if (!file) return usageError(QStringLiteral("--out needs a file"));
             line.outFile = *file;
+        } else if (a == QLatin1String("--data")) {
+            const auto file = next(QStringLiteral("file"));
+            if (!file) return usageError(QStringLiteral("--data needs a file"));
+            line.dataFile = *file;
         } else if (a == QLatin1String("--vars")) {
             line.showVariables = calcOptionSeen = true;
         } else if (a == QLatin1String("--deg")) {
@@ -82,6 +86,8 @@ KorvaxCommandLine KorvaxCommandLine::Parse(const QStringList& arguments) {
         return usageError(QStringLiteral("--open goes with --calc, --eval or --module"));
     if (!line.outFile.isEmpty() && line.action != RunModule)
         return usageError(QStringLiteral("--out goes with --module"));
+    if (!line.dataFile.isEmpty() && line.action != RunModule)
+        return usageError(QStringLiteral("--data goes with --module"));
     if (line.showVariables && line.action == RunModule)
         return usageError(QStringLiteral("--vars goes with --calc or --eval"));
     if (calcOptionSeen && !calculates && line.action != Evaluate && line.action != ShowHelp &&
@@ -95,8 +101,8 @@ QString KorvaxCommandLine::HelpText() {
         "Usage: korvax [-tracelog] [FILE]\n"
         "       korvax --calc FILE.kxp [--vars] [--lang vbscript|jscript] [--deg]\n"
         "       korvax --eval \"EXPRESSION\" [NAME=VALUE ...] [--vars] [--lang vbscript|jscript] [--deg]\n"
-        "       korvax --module NAME FILE.kxp [--open FILE ...] [--out FILE.tsv] [--lang vbscript|jscript] "
-        "[--deg]\n"
+        "       korvax --module NAME FILE.kxp [--open FILE ...] [--data FILE] [--out FILE.tsv]\n"
+        "              [--lang vbscript|jscript] [--deg]\n"
         "       korvax --help | --version\n"
         "\n"
         "Without options, starts the Korvax calculator. FILE is a project (.kxp) or a board or group\n"
@@ -108,6 +114,10 @@ QString KorvaxCommandLine::HelpText() {
         "  --module NAME  run an analysis module (Graph, Roots, Minima, Maxima, Integral, Single_Fit)\n"
         "               on a project without a window; Graph prints one line per point, tab-separated,\n"
         "               the range variable first, numbers in shortest round-trip form\n"
+        "               Single_Fit fits the first expression, a function of x, to the --data points\n"
+        "               by its other variables, starting from their values, and prints each\n"
+        "               variable's start, value and standard error, then the fit's measures\n"
+        "  --data FILE  the points for Single_Fit: x,y[,error of y] per line (tab or comma)\n"
         "  --out FILE   write a module's results to FILE instead: .tsv for the table\n"
         "  --open FILE  open a board or group first (repeatable)\n"
         "  --vars       first print each variable as NAME = VALUE TEXT -> RESULT\n"

@@ -17,6 +17,7 @@ struct KorvaxCommandLine {
     QString module;        // --module: the module's name
     QStringList openFiles; // --open: boards and groups opened first
     QString outFile;       // --out: where a module's results go
+    QString dataFile;      // --data: the points a fit module fits
     QString expression;    // --eval
     QStringList variables; // --eval: NAME=VALUE texts
     bool showVariables = false;

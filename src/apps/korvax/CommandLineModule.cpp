@@ -4,6 +4,7 @@
 #include "modules/framework/ModuleOptionsFile.h"
 #include "modules/framework/ModuleRegistry.h"
 #include "modules/framework/ModuleRun.h"
+#include "modules/framework/SingleFitModule.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 
@@ -71,6 +72,18 @@ int RunCommandLineModule(const KorvaxCommandLine& line) {
     if (!headless.session().projectFile().OpenXML(QFileInfo(line.file).absoluteFilePath())) return 2;
 
     const std::unique_ptr<IModuleLogic> module = registry.Create(index);
+    auto* fit = dynamic_cast<SingleFitModule*>(module.get());
+    if (fit && line.dataFile.isEmpty())
+        return fail(2, registry.Name(index) + QStringLiteral(" needs its points: --data FILE"));
+    if (!fit && !line.dataFile.isEmpty())
+        return fail(2, QStringLiteral("--data goes with --module Single_Fit"));
+    if (fit) {
+        try {
+            fit->SetData(ReadFitDataFile(line.dataFile));
+        } catch (const EM& e) {
+            return fail(2, e.message());
+        }
+    }
     // The options the user last chose in the window.
     module->ApplyOptions(
         ReadModuleOptions(TIniFile(RootDir() + QStringLiteral("Bin/Korvax.ini")), registry.Name(index)));

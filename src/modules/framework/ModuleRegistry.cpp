@@ -3,6 +3,7 @@
 #include "GraphModule.h"
 #include "IntegralModule.h"
 #include "SearchModule.h"
+#include "SingleFitModule.h"
 
 namespace kx {
 
@@ -16,7 +17,7 @@ ModuleRegistry ModuleRegistry::Standard() {
     registry.Register(QStringLiteral("Maxima"),
                       [] { return std::make_unique<SearchModule>(SearchTarget::Maxima); });
     registry.Register(QStringLiteral("Integral"), [] { return std::make_unique<IntegralModule>(); });
-    registry.Register(QStringLiteral("Single_Fit"), nullptr);
+    registry.Register(QStringLiteral("Single_Fit"), [] { return std::make_unique<SingleFitModule>(); });
     return registry;
 }
 

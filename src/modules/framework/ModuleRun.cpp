@@ -123,6 +123,15 @@ void ModuleRun::SetRange(const TVRange& range, double x) {
     spot_.SetRangeValue(range.Idx, x);
 }
 
+void ModuleRun::SetScalar(const TVValue& scalar, double value) {
+    if (TPmt* v = spot_.Vars.Var(scalar.Idx - 1); v) v->AssignTrialValue(value);
+}
+
+double ModuleRun::VarValue(int idx) const {
+    const TPmt* v = idx > 0 ? spot_.Vars.Var(idx - 1) : nullptr;
+    return v && v->Value().isNumeric() ? v->Value().toDouble() : std::nan("");
+}
+
 void ModuleRun::step() {
     spot_.EvalNext();
 }

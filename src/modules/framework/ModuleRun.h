@@ -69,6 +69,11 @@ public:
     std::vector<double> EvalResults(const TVRange& range, double x, int count);
     // Sets a range variable without stepping (an outer loop's variable).
     void SetRange(const TVRange& range, double x);
+    // Gives the script a trial value for a scalar without stepping; the field
+    // keeps its text and value. The module that tries values puts them back.
+    void SetScalar(const TVValue& scalar, double value);
+    // The current value of workspace item `idx` (1-based), NaN when it is not a number.
+    double VarValue(int idx) const;
     // Reports progress; false once the run is cancelled.
     bool Continue(double fraction);
 

@@ -5,6 +5,7 @@
 #include "modules/framework/IntegralModule.h"
 #include "modules/framework/ModuleRegistry.h"
 #include "modules/framework/SearchModule.h"
+#include "modules/framework/SingleFitModule.h"
 
 #include <cmath>
 
@@ -164,12 +165,12 @@ TEST(ModuleRegistry, NamesInOrderAndTheirLogic) {
     ASSERT_NE(dynamic_cast<SearchModule*>(minima.get()), nullptr);
     EXPECT_EQ(dynamic_cast<SearchModule*>(minima.get())->Target(), SearchTarget::Minima);
     EXPECT_NE(dynamic_cast<IntegralModule*>(registry.Create(4).get()), nullptr);
-    EXPECT_FALSE(registry.Available(5));
-    EXPECT_EQ(registry.Create(5), nullptr);
+    EXPECT_NE(dynamic_cast<SingleFitModule*>(registry.Create(5).get()), nullptr);
     ModuleRegistry more = registry;
-    more.Register(QStringLiteral("SINGLE_FIT"), [] { return std::make_unique<GraphModule>(); });
+    more.Register(QStringLiteral("SINGLE_FIT"), nullptr);
     EXPECT_EQ(more.Count(), 6) << "a known name gets its logic, no second entry";
-    EXPECT_TRUE(more.Available(5));
+    EXPECT_FALSE(more.Available(5));
+    EXPECT_EQ(more.Create(5), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ModuleRunTest, ::testing::Values(VBScript, JScript),

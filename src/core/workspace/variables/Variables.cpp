@@ -377,6 +377,11 @@ void TPmt::SetVarValue(const Variant& x) {
     changed();
 }
 
+void TPmt::AssignTrialValue(double x) {
+    if (status_ == vsValue && env_.host && nameType_ == ntValid)
+        env_.host->AssignVar(Name(), shortestFloat(x));
+}
+
 void TPmt::SetUnits(const QString& units) {
     units_ = units;
     cbValue.SetText(ValueText());

@@ -69,6 +69,10 @@ public:
     // The mode evaluates variables: automatic, or semiautomatic with "CalcVarInSemi".
     bool EvaluatedInMode() const;
     void SetVarValue(const Variant& x);
+    // A module's trial value for a plain number: the script sees x at once,
+    // while the field, its value and the project stay as typed (assigning the
+    // typed value again ends the trial).
+    void AssignTrialValue(double x);
     void SetUnits(const QString& units);
     void SetProtect(bool on);
     void SetRequiredType(TValueKind kind);
