@@ -5,6 +5,7 @@
 #include "boards/insertion/CallTokens.h"
 #include "core/messages/Messages.h"
 #include "core/workspace/CalcItem.h"
+#include "support/QtPrinters.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
