@@ -11,8 +11,8 @@ namespace kx {
 namespace {
 
 QString code(const QString& name, const QString& args, const QString& body, const QString& result) {
-    return QStringLiteral("function ") + name + QLatin1Char('(') + args + QStringLiteral(")\n") + body + name +
-           QStringLiteral(" = ") + result + QStringLiteral("\nend function");
+    return QStringLiteral("function ") + name + QLatin1Char('(') + args + QStringLiteral(")\n") + body +
+           name + QStringLiteral(" = ") + result + QStringLiteral("\nend function");
 }
 
 // A token that names something the body refers to (a dotted name: its first part).
@@ -49,8 +49,7 @@ QString renamed(const QString& text, const QHash<QString, QString>& renames, TCa
 QString parameterName(const QString& variable, const QSet<QString>& taken, const QSet<QString>& referenced) {
     const auto clashes = [&](const QString& candidate) {
         const QString key = candidate.toLower();
-        return taken.contains(key) ||
-               (key != variable.toLower() && referenced.contains(key));
+        return taken.contains(key) || (key != variable.toLower() && referenced.contains(key));
     };
     QString candidate = variable.left(TFnParam::NameWidth);
     for (int n = 2; clashes(candidate); ++n) {

@@ -21,7 +21,9 @@ struct TCallText {
     QString tail; // ",b,c)"; empty without parameters
     bool hasParams = false;
 
-    QString full() const { return hasParams ? name + QLatin1Char('(') + firstParam + tail : name + QStringLiteral("()"); }
+    QString full() const {
+        return hasParams ? name + QLatin1Char('(') + firstParam + tail : name + QStringLiteral("()");
+    }
 };
 
 TCallText callText(const TInsertCall& call, const TInsertOptions& options, bool program) {

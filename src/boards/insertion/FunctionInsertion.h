@@ -41,8 +41,8 @@ struct TInsertCall {
 TInsertCall CallOf(const tFn& fn, const QString& boardName);
 
 struct TInsertOptions {
-    bool fullSyntax = false;    // the option: every call qualified
-    bool wrapOperands = false;  // the automatic calculation is on
+    bool fullSyntax = false;   // the option: every call qualified
+    bool wrapOperands = false; // the automatic calculation is on
 };
 
 // The field after the insertion.

@@ -87,7 +87,8 @@ TEST(FunctionFromState, AParameterNeverShadowsANameTheBodyUses) {
     // "Geometry" is a board the body calls; a parameter of that name would hide it.
     s.firstExpression = QStringLiteral("Geometry.Area(Geometry1)+x.y");
     const tFn fn = FunctionFromWorkspace(QStringLiteral("F"), s);
-    EXPECT_EQ(fn.Code, QStringLiteral("function F(Geomet_2,x)\nF = Geometry.Area(Geomet_2)+x.y\nend function"));
+    EXPECT_EQ(fn.Code,
+              QStringLiteral("function F(Geomet_2,x)\nF = Geometry.Area(Geomet_2)+x.y\nend function"));
 }
 
 TEST(FunctionFromState, VariablesWithoutAUsableNameAreNoParameters) {

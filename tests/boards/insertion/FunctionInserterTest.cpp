@@ -41,9 +41,12 @@ protected:
         env.host = &host;
         env.options = &options;
         Ref<TestFuncBoard> geo = host.addFuncBoard(QStringLiteral("Geo"));
-        geo->add(QStringLiteral("Hypot"), [](const std::vector<double>& x) { return std::hypot(x[0], x[1]); }, 2);
-        geo->add(QStringLiteral("Half"), [](const std::vector<double>& x) { return x[0] / 2; }, 1);
-        geo->add(QStringLiteral("Tau"), [](const std::vector<double>&) { return 2 * M_PI; }, 0);
+        geo->add(
+            QStringLiteral("Hypot"), [](const std::vector<double>& x) { return std::hypot(x[0], x[1]); }, 2);
+        geo->add(
+            QStringLiteral("Half"), [](const std::vector<double>& x) { return x[0] / 2; }, 1);
+        geo->add(
+            QStringLiteral("Tau"), [](const std::vector<double>&) { return 2 * M_PI; }, 0);
         for (const char* fn : {"Hypot", "Half", "Tau"})
             host.addFunction(QStringLiteral("Geo"), QString::fromLatin1(fn), {});
         board.BoardName = QStringLiteral("Geo");

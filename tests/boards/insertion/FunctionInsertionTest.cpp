@@ -159,7 +159,8 @@ TEST(FunctionInsertion, RandomTextsKeepTheirParenthesesAndLoseNothing) {
                 field.selLength = int(random.bounded(3));
                 const TInsertResult r = InsertFunctionCall(field, call, {false, true}, tokenizer);
                 // A blank text gives way to the call: blanks are not counted.
-                ASSERT_TRUE(isSubsequence(QString(text).remove(QLatin1Char(' ')), r.text)) << text.toStdString() << " -> " << r.text.toStdString();
+                ASSERT_TRUE(isSubsequence(QString(text).remove(QLatin1Char(' ')), r.text))
+                    << text.toStdString() << " -> " << r.text.toStdString();
                 ASSERT_EQ(depth(r.text), depth(text)) << text.toStdString() << " -> " << r.text.toStdString();
                 if (UnmatchedParentheses(text).empty()) {
                     ASSERT_TRUE(UnmatchedParentheses(r.text).empty())
@@ -225,18 +226,50 @@ TEST_P(ProgramInsertion, ReplacesTheLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgramInsertion,
     ::testing::Values(
-        ProgramCase{"qualified at the end", {"x = 1", "y = 3"}, 1, 5, 0, Hypot, Auto,
-                    {"x = 1", "y = 3+Geo.Hypot(a,b)"}, 1, 5},
+        ProgramCase{"qualified at the end",
+                    {"x = 1", "y = 3"},
+                    1,
+                    5,
+                    0,
+                    Hypot,
+                    Auto,
+                    {"x = 1", "y = 3+Geo.Hypot(a,b)"},
+                    1,
+                    5},
         ProgramCase{"an empty program", {""}, 0, 0, 0, Hypot, Auto, {"Geo.Hypot(a,b)"}, 0, 0},
-        ProgramCase{"the mark is the caret", {"x = 1", "y = " + Mark + "2*a"}, 0, 0, 0, Half, Auto,
-                    {"x = 1", "y = Geo.Half(2)*a"}, 1, 4},
-        ProgramCase{"a row past the lines: indented on a new line", {"a"}, 2, 3, 0, Hypot, Auto,
-                    {"a", "", "   Geo.Hypot(a,b)"}, 2, 3},
-        ProgramCase{"a column past the line's end", {"y = a"}, 0, 7, 0, Half, Auto,
-                    {"y = a  +Geo.Half(x)"}, 0, 7},
-        ProgramCase{"a carriage return stays at the line's end", {"x*\r", "b"}, 0, 2, 0, Hypot, Auto,
-                    {"x*Geo.Hypot(a,b)\r", "b"}, 0, 2},
-        ProgramCase{"manual: the selection replaced", {"a+b"}, 0, 2, 1, Hypot, Manual, {"a+Geo.Hypot(a,b)"},
-                    0, 2}));
+        ProgramCase{"the mark is the caret",
+                    {"x = 1", "y = " + Mark + "2*a"},
+                    0,
+                    0,
+                    0,
+                    Half,
+                    Auto,
+                    {"x = 1", "y = Geo.Half(2)*a"},
+                    1,
+                    4},
+        ProgramCase{"a row past the lines: indented on a new line",
+                    {"a"},
+                    2,
+                    3,
+                    0,
+                    Hypot,
+                    Auto,
+                    {"a", "", "   Geo.Hypot(a,b)"},
+                    2,
+                    3},
+        ProgramCase{
+            "a column past the line's end", {"y = a"}, 0, 7, 0, Half, Auto, {"y = a  +Geo.Half(x)"}, 0, 7},
+        ProgramCase{"a carriage return stays at the line's end",
+                    {"x*\r", "b"},
+                    0,
+                    2,
+                    0,
+                    Hypot,
+                    Auto,
+                    {"x*Geo.Hypot(a,b)\r", "b"},
+                    0,
+                    2},
+        ProgramCase{
+            "manual: the selection replaced", {"a+b"}, 0, 2, 1, Hypot, Manual, {"a+Geo.Hypot(a,b)"}, 0, 2}));
 
 } // namespace
