@@ -1,7 +1,8 @@
 #pragma once
 // The function boards' port over the workspace on screen: the workspace's
 // own port, and the widgets shown again after a call went in, so the field
-// the user sees holds the call with the caret where it was.
+// the user sees holds the call with the caret where it was; the workspace
+// widget then signals the edit as it does for typing.
 
 #include "boards/insertion/CalcSpotPort.h"
 

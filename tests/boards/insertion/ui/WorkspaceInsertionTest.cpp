@@ -123,9 +123,11 @@ private Q_SLOTS:
         Calculator::focus(edit);
         QTest::keyClicks(edit, QStringLiteral("2*(a+b)+1"));
         edit->setCursorPosition(2);
+        QSignalSpy edited(c.widget, &CalcSpotWidget::edited);
         c.click(c.focusingButton, 2);
         QTRY_VERIFY(c.focusingButton->hasFocus());
         QCOMPARE(c.error, QString());
+        QCOMPARE(edited.count(), 1);
         // The field shows the call, and the mark where the caret was.
         QCOMPARE(edit->text(), QStringLiteral("2*") + Mark + QStringLiteral("Half(a+b)+1"));
         QCOMPARE(c.spot().Exprs.Expr(0)->GetText(), QStringLiteral("2*Half(a+b)+1"));
