@@ -4,7 +4,10 @@
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QValueAxis>
+#include <QtDataVisualization/Q3DCamera>
 #include <QtDataVisualization/Q3DScatter>
+#include <QtDataVisualization/Q3DScene>
+#include <QtDataVisualization/Q3DTheme>
 #include <QtDataVisualization/Q3DSurface>
 #include <QtDataVisualization/QScatter3DSeries>
 #include <QtDataVisualization/QSurface3DSeries>
@@ -146,6 +149,13 @@ std::unique_ptr<QChart> ChartBuilder::Build(const GraphTable& table, const std::
         series->attachAxis(y);
     }
     return chart;
+}
+
+void ChartBuilder::SetUp3D(QAbstract3DGraph& graph) {
+    graph.activeTheme()->setType(Q3DTheme::ThemeQt);
+    graph.activeTheme()->setLabelBackgroundEnabled(false);
+    graph.scene()->activeCamera()->setCameraPreset(Q3DCamera::CameraPresetIsometricRightHigh);
+    graph.setShadowQuality(QAbstract3DGraph::ShadowQualityNone);
 }
 
 void ChartBuilder::Fill(Q3DSurface& graph, const GraphTable& table, const ChartBounds* fixed) const {

@@ -13,6 +13,7 @@
 class QChart;
 class Q3DScatter;
 class Q3DSurface;
+class QAbstract3DGraph;
 
 namespace kx {
 
@@ -36,6 +37,9 @@ public:
     void Fill(Q3DScatter& graph, const GraphTable& table, const ChartBounds* fixed = nullptr) const;
 
     const ChartOptions& Options() const { return options_; }
+
+    // A new 3-D graph's look and view: seen from above at an angle.
+    static void SetUp3D(QAbstract3DGraph& graph);
 
 private:
     QString title(const QString& chosen, const QString& column) const;

@@ -49,6 +49,7 @@ QByteArray svgOf(QSize size, const std::function<void(QPainter&)>& paint) {
 template <class Graph>
 QImage render3D(const ChartBuilder& builder, const GraphTable& table, QSize size) {
     Graph graph;
+    ChartBuilder::SetUp3D(graph);
     builder.Fill(graph, table);
     return Render3DImage(graph, size);
 }

@@ -48,6 +48,7 @@ Graph* GraphChartView::graph3D(Graph*& graph, QWidget*& container) {
     if (!graph) {
         // The container owns the graph's window.
         graph = new Graph;
+        ChartBuilder::SetUp3D(*graph);
         container = QWidget::createWindowContainer(graph, this);
         pages_->addWidget(container);
     }
