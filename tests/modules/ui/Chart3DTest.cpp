@@ -47,6 +47,21 @@ TEST_F(Chart3DTest, SurfaceHasARowPerDepthValue) {
     EXPECT_EQ(graph.seriesList().size(), 1);
 }
 
+TEST_F(Chart3DTest, SurfaceWithAnErroneousPointIsDrawn) {
+    GraphTable table = explicitSurface();
+    table.rows[4][2] = NaN;
+    const ChartBuilder builder{ChartOptions{}};
+    Q3DSurface graph;
+    builder.Fill(graph, table);
+    const QSurfaceDataProxy* proxy = graph.seriesList().at(0)->dataProxy();
+    EXPECT_EQ(proxy->columnCount(), 3) << "the row keeps its columns";
+    EXPECT_TRUE(std::isnan(proxy->itemAt(1, 1)->y()));
+    EXPECT_EQ(range(graph.axisY()), (std::vector<float>{10, 13})) << "the erroneous point is out of the range";
+    QImage image;
+    ASSERT_TRUE(image.loadFromData(GraphPictureBytes(builder, table, {}, ChartImageFormat::Png, QSize(160, 120))));
+    EXPECT_EQ(image.size(), QSize(160, 120));
+}
+
 TEST_F(Chart3DTest, SpaceCurveAndCloudAreScatteredPoints) {
     Q3DScatter graph;
     ChartBuilder(ChartOptions{}).Fill(graph, spaceCurve());

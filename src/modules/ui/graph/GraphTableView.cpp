@@ -44,12 +44,13 @@ GraphTableView::GraphTableView(QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // Widths fit the first rows: measuring every cell of a large table would take long.
+    horizontalHeader()->setResizeContentsPrecision(200);
 }
 
 void GraphTableView::SetTable(const GraphTable& table) {
     model_.SetTable(table);
-    // Fitting widths to every cell of a large table would take long; the first rows tell enough.
-    if (table.rows.size() <= 1000) resizeColumnsToContents();
+    resizeColumnsToContents();
 }
 
 void GraphTableView::CopyToClipboard() const {
