@@ -26,7 +26,8 @@ GraphTable curve(int points) {
 }
 
 GraphTable surface(int side) {
-    GraphTable t{GraphKind::ExplicitSurface, {QStringLiteral("x"), QStringLiteral("z"), QStringLiteral("F1")}, {}};
+    GraphTable t{
+        GraphKind::ExplicitSurface, {QStringLiteral("x"), QStringLiteral("z"), QStringLiteral("F1")}, {}};
     for (int j = 0; j < side; ++j)
         for (int i = 0; i < side; ++i) {
             const double x = -3 + 6.0 * i / (side - 1), z = -3 + 6.0 * j / (side - 1);
@@ -75,7 +76,8 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark("SurfaceGraphFilledAndDrawn", kx::SurfaceGraphFilledAndDrawn)
             ->Unit(benchmark::kMillisecond);
     else
-        std::printf("SurfaceGraphFilledAndDrawn: not measured (%s; run under xvfb-run)\n", qPrintable(reason));
+        std::printf("SurfaceGraphFilledAndDrawn: not measured (%s; run under xvfb-run)\n",
+                    qPrintable(reason));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -7,8 +7,8 @@
 #include "modules/framework/ModuleRegistry.h"
 #include "modules/framework/ModuleRun.h"
 #include "modules/framework/SingleFitModule.h"
-#include "platform/IniFile.h"
 #include "modules/ui/charts/ChartExport.h"
+#include "platform/IniFile.h"
 #include "platform/Paths.h"
 
 #include <QFileInfo>
@@ -31,8 +31,10 @@ QString outFileRefusal(const QString& file, const QString& module) {
     const std::optional<GraphOutputKind> kind = GraphOutputKindFor(file);
     if (!kind)
         return QStringLiteral("--out %1: the file name ends in .tsv (or .png, .svg for a chart)").arg(file);
-    if (*kind != GraphOutputKind::TableTsv && module.compare(QLatin1String("Graph"), Qt::CaseInsensitive) != 0)
-        return QStringLiteral("--out %1: only the Graph module draws a chart; write the table as .tsv").arg(file);
+    if (*kind != GraphOutputKind::TableTsv &&
+        module.compare(QLatin1String("Graph"), Qt::CaseInsensitive) != 0)
+        return QStringLiteral("--out %1: only the Graph module draws a chart; write the table as .tsv")
+            .arg(file);
     return {};
 }
 
@@ -42,7 +44,8 @@ constexpr QSize ChartPictureSize(800, 600);
 // Draws the graph's chart into the --out file: exit 1 when the run gave no
 // chart, 2 when it cannot be drawn here (3-D without OpenGL) or written.
 int writeChart(const GraphModule& graph, const QString& file, ChartImageFormat format) {
-    if (graph.Table().kind == GraphKind::None) return fail(1, QStringLiteral("the run gave no chart to draw"));
+    if (graph.Table().kind == GraphKind::None)
+        return fail(1, QStringLiteral("the run gave no chart to draw"));
     try {
         const ChartBuilder builder(ChartOptions::For(graph.Options()));
         WriteChartFile(file, GraphPictureBytes(builder, graph.Table(), {}, format, ChartPictureSize));

@@ -139,4 +139,10 @@ GraphTable ComputeGraphFrame(TCalcSpot& spot, const GraphOptions& options, const
     return table;
 }
 
+TfmAnimation::FrameMaker WorkspaceFrames(TCalcSpot& spot, const GraphOptions& options) {
+    return [&spot, &options](const QString& variable, double value) {
+        return ComputeGraphFrame(spot, options, variable, value);
+    };
+}
+
 } // namespace kx

@@ -95,5 +95,8 @@ std::vector<TfmAnimation::Candidate> AnimationCandidates(TCalcSpot& spot);
 // scalar `variable` at `value`, which gets its own value back afterwards.
 GraphTable ComputeGraphFrame(TCalcSpot& spot, const GraphOptions& options, const QString& variable,
                              double value);
+// Frames of the workspace's graph with the options as they are when each is made;
+// both must outlive the animation.
+TfmAnimation::FrameMaker WorkspaceFrames(TCalcSpot& spot, const GraphOptions& options);
 
 } // namespace kx

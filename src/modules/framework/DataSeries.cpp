@@ -26,7 +26,8 @@ DataSeries ParseDataSeries(const QString& text, const QString& name) {
     DataSeries series{name, {}};
     for (const QString& line : text.split(QLatin1Char('\n')))
         if (const auto point = parsePoint(line)) series.points.push_back(*point);
-    if (series.points.empty()) throw EM(QStringLiteral("Not suitable format for data series - see the manual"));
+    if (series.points.empty())
+        throw EM(QStringLiteral("Not suitable format for data series - see the manual"));
     return series;
 }
 

@@ -31,7 +31,8 @@ void ChartBounds::Add(const ChartBounds& other) {
 }
 
 bool IsThreeD(GraphKind kind) {
-    return kind == GraphKind::ExplicitSurface || kind == GraphKind::SpaceCurve || kind == GraphKind::PointCloud;
+    return kind == GraphKind::ExplicitSurface || kind == GraphKind::SpaceCurve ||
+           kind == GraphKind::PointCloud;
 }
 
 namespace {

@@ -19,7 +19,8 @@ std::optional<double> readCell(const QString& cell) {
     const QByteArray bytes = c.toLatin1();
     double value = 0;
     const auto [end, error] = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), value);
-    if (error != std::errc() || end != bytes.constData() + bytes.size() || bytes.isEmpty()) return std::nullopt;
+    if (error != std::errc() || end != bytes.constData() + bytes.size() || bytes.isEmpty())
+        return std::nullopt;
     return value;
 }
 

@@ -1,5 +1,6 @@
-#include "ModuleWorkspace.h"
 #include "modules/framework/Animation.h"
+
+#include "ModuleWorkspace.h"
 #include "modules/framework/ModuleRun.h"
 
 #include <cmath>
@@ -122,9 +123,7 @@ TEST_P(AnimationWorkspaceTest, FramesComeFromTheWorkspace) {
     EXPECT_EQ(candidates[0].value, 3);
 
     GraphOptions options;
-    TfmAnimation animation([&](const QString& variable, double value) {
-        return ComputeGraphFrame(w.spot(), options, variable, value);
-    });
+    TfmAnimation animation(WorkspaceFrames(w.spot(), options));
     animation.SetCandidates(candidates);
     animation.SelectVariable(QStringLiteral("k"));
     animation.SetSteps(2); // k = 1.5, 3, 4.5

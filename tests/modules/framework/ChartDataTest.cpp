@@ -19,9 +19,9 @@ TEST(ChartFileFormatTest, OldExportOptionsMapToFormatsWeWrite) {
         const char* option;
         ChartImageFormat format;
     } cases[] = {
-        {"GIF", ChartImageFormat::Png}, {"gif", ChartImageFormat::Png}, {"WMF", ChartImageFormat::Svg},
+        {"GIF", ChartImageFormat::Png}, {"gif", ChartImageFormat::Png},   {"WMF", ChartImageFormat::Svg},
         {"VML", ChartImageFormat::Svg}, {" vml ", ChartImageFormat::Svg}, {"PNG", ChartImageFormat::Png},
-        {"SVG", ChartImageFormat::Svg}, {"BMP", ChartImageFormat::Png}, {"", ChartImageFormat::Png},
+        {"SVG", ChartImageFormat::Svg}, {"BMP", ChartImageFormat::Png},   {"", ChartImageFormat::Png},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ChartImageFormatFromOption(QString::fromLatin1(c.option)), c.format) << c.option;
@@ -93,7 +93,8 @@ TEST(GraphGeometryTest, CurvesTakeTheirKindsColumns) {
 
     const GraphTable surface{GraphKind::ExplicitSurface, {"x", "z", "F1"}, {{0, 5, 1}, {1, 5, 2}}};
     const ChartPoint s = ChartCurves(surface).at(0).points.at(1);
-    EXPECT_EQ((std::vector<double>{s.x, s.y, s.z}), (std::vector<double>{1, 2, 5})) << "the value is vertical";
+    EXPECT_EQ((std::vector<double>{s.x, s.y, s.z}), (std::vector<double>{1, 2, 5}))
+        << "the value is vertical";
 
     const GraphTable cloud{GraphKind::PointCloud, {"t", "s", "X_", "Y_", "Z_"}, {{0, 1, 7, 8, 9}}};
     const ChartPoint c = ChartCurves(cloud).at(0).points.at(0);
@@ -105,7 +106,8 @@ TEST(GraphGeometryTest, CurvesTakeTheirKindsColumns) {
 }
 
 TEST(GraphGeometryTest, BoundsLeaveErroneousPointsOut) {
-    const GraphTable t{GraphKind::ParametricCurve, {"t", "X_", "Y_"}, {{0, 2, -1}, {1, NaN, NaN}, {2, -3, 4}}};
+    const GraphTable t{
+        GraphKind::ParametricCurve, {"t", "X_", "Y_"}, {{0, 2, -1}, {1, NaN, NaN}, {2, -3, 4}}};
     const ChartBounds b = BoundsOf(ChartCurves(t));
     EXPECT_FALSE(b.empty);
     EXPECT_EQ((std::vector<double>{b.minX, b.maxX, b.minY, b.maxY}), (std::vector<double>{-3, 2, -1, 4}));

@@ -56,9 +56,11 @@ TEST_F(Chart3DTest, SurfaceWithAnErroneousPointIsDrawn) {
     const QSurfaceDataProxy* proxy = graph.seriesList().at(0)->dataProxy();
     EXPECT_EQ(proxy->columnCount(), 3) << "the row keeps its columns";
     EXPECT_TRUE(std::isnan(proxy->itemAt(1, 1)->y()));
-    EXPECT_EQ(range(graph.axisY()), (std::vector<float>{10, 13})) << "the erroneous point is out of the range";
+    EXPECT_EQ(range(graph.axisY()), (std::vector<float>{10, 13}))
+        << "the erroneous point is out of the range";
     QImage image;
-    ASSERT_TRUE(image.loadFromData(GraphPictureBytes(builder, table, {}, ChartImageFormat::Png, QSize(160, 120))));
+    ASSERT_TRUE(
+        image.loadFromData(GraphPictureBytes(builder, table, {}, ChartImageFormat::Png, QSize(160, 120))));
     EXPECT_EQ(image.size(), QSize(160, 120));
 }
 
@@ -82,10 +84,12 @@ TEST_F(Chart3DTest, PicturesOfTheAskedSize) {
     const ChartBuilder builder{ChartOptions{}};
     for (const GraphTable& table : {explicitSurface(), spaceCurve(), pointCloud()}) {
         QImage image;
-        ASSERT_TRUE(image.loadFromData(GraphPictureBytes(builder, table, {}, ChartImageFormat::Png, QSize(320, 240))));
+        ASSERT_TRUE(image.loadFromData(
+            GraphPictureBytes(builder, table, {}, ChartImageFormat::Png, QSize(320, 240))));
         EXPECT_EQ(image.size(), QSize(320, 240)) << int(table.kind);
         QDomDocument svg;
-        EXPECT_TRUE(svg.setContent(GraphPictureBytes(builder, table, {}, ChartImageFormat::Svg, QSize(320, 240))));
+        EXPECT_TRUE(
+            svg.setContent(GraphPictureBytes(builder, table, {}, ChartImageFormat::Svg, QSize(320, 240))));
         EXPECT_EQ(svg.documentElement().tagName(), QStringLiteral("svg"));
     }
 }

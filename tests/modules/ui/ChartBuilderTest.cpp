@@ -1,17 +1,21 @@
 // The 2-D charts, their pictures and the graph's page, under the offscreen platform.
+#include "modules/ui/charts/ChartBuilder.h"
+
 #include "ChartTables.h"
 #include "core/messages/Messages.h"
-#include "modules/ui/charts/ChartBuilder.h"
 #include "modules/ui/charts/ChartExport.h"
 #include "modules/ui/charts/GraphChartView.h"
 
 #include <QChart>
+#include <QChartView>
+#include <QCoreApplication>
 #include <QDomDocument>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QImage>
 #include <QLineSeries>
+#include <QMouseEvent>
 #include <QScatterSeries>
+#include <QTemporaryDir>
 #include <QValueAxis>
 #include <gtest/gtest.h>
 
@@ -79,7 +83,8 @@ TEST(ChartBuilderTest, ParametricCurveKeepsItsOrderAndDropsErrors) {
     EXPECT_EQ(shapes(*whole), (std::vector<SeriesShape>{{Line, 6}}));
     const auto* line = static_cast<QLineSeries*>(whole->series().at(0));
     EXPECT_DOUBLE_EQ(line->at(5).x(), -1) << "x runs back: points stay in parameter order";
-    EXPECT_EQ(static_cast<QValueAxis*>(whole->axes(Qt::Horizontal).at(0))->titleText(), QStringLiteral("x(t)"));
+    EXPECT_EQ(static_cast<QValueAxis*>(whole->axes(Qt::Horizontal).at(0))->titleText(),
+              QStringLiteral("x(t)"));
 
     // No line may bridge an erroneous point: the curve becomes points.
     const auto broken = ChartBuilder(ChartOptions{}).Build(parametricCurve(true));
@@ -138,7 +143,8 @@ TEST(ChartExportTest, PngIsADecodableImageOfTheAskedSize) {
     int red = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (const QColor c = image.pixelColor(x, y); c.red() > 200 && c.green() < 80 && c.blue() < 80) ++red;
+            if (const QColor c = image.pixelColor(x, y); c.red() > 200 && c.green() < 80 && c.blue() < 80)
+                ++red;
     EXPECT_GT(red, 100);
 }
 
@@ -162,14 +168,16 @@ TEST(ChartExportTest, SvgIsWellFormedWithPaths) {
 
 TEST(ChartExportTest, ThreeDWithoutOpenGLIsRefusedWithTheReason) {
     try {
-        GraphPictureBytes(ChartBuilder{ChartOptions{}}, explicitSurface(), {}, ChartImageFormat::Png, QSize(100, 100));
+        GraphPictureBytes(ChartBuilder{ChartOptions{}}, explicitSurface(), {}, ChartImageFormat::Png,
+                          QSize(100, 100));
         ADD_FAILURE() << "the offscreen platform has no OpenGL";
     } catch (const EM& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("3-D charts need a display with OpenGL")))
             << e.message().toStdString();
     }
-    EXPECT_THROW(GraphPictureBytes(ChartBuilder{ChartOptions{}}, GraphTable{}, {}, ChartImageFormat::Png, QSize(9, 9)),
-                 EM);
+    EXPECT_THROW(
+        GraphPictureBytes(ChartBuilder{ChartOptions{}}, GraphTable{}, {}, ChartImageFormat::Png, QSize(9, 9)),
+        EM);
 }
 
 TEST(ChartExportTest, FileIsWrittenWholeOrRefused) {
@@ -180,6 +188,34 @@ TEST(ChartExportTest, FileIsWrittenWholeOrRefused) {
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     EXPECT_EQ(in.readAll(), QByteArray("abc"));
     EXPECT_THROW(WriteChartFile(dir.filePath(QStringLiteral("no/such/dir/c.png")), "x"), EM);
+}
+
+TEST(GraphChartViewTest, FootShowsTheMousesCoordinates) {
+    GraphChartView view;
+    view.resize(500, 400);
+    view.show();
+    view.Show(explicitCurve());
+    QChart* chart = view.Chart();
+    ASSERT_NE(chart, nullptr);
+    QCoreApplication::processEvents();
+    auto* chartView = view.findChild<QChartView*>();
+    ASSERT_NE(chartView, nullptr);
+    auto moveTo = [&](QPointF value) {
+        const QPoint at = chartView->mapFromScene(chart->mapToScene(chart->mapToPosition(value)));
+        QMouseEvent move(QEvent::MouseMove, at, chartView->viewport()->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(chartView->viewport(), &move);
+    };
+    moveTo(QPointF(0.5, 0.5));
+    const QStringList parts = view.FootText().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    ASSERT_EQ(parts.size(), 4) << view.FootText().toStdString();
+    EXPECT_EQ(parts[0], QStringLiteral("X="));
+    EXPECT_NEAR(parts[1].toDouble(), 0.5, 0.02);
+    EXPECT_NEAR(parts[3].toDouble(), 0.5, 0.02);
+    moveTo(QPointF(-5, 0.5)); // left of the plot area
+    EXPECT_EQ(view.FootText(), QStringLiteral(" "));
+    view.SetFootText(QStringLiteral(" 40 % done"));
+    EXPECT_EQ(view.FootText(), QStringLiteral(" 40 % done"));
 }
 
 TEST(GraphChartViewTest, ShowsPlaneChartsAndSaysWhy3DIsMissing) {

@@ -22,7 +22,8 @@ inline GraphTable explicitCurve() {
 
 // x + z over x in 0..2 (3 points) and z in 10..11 (2 points).
 inline GraphTable explicitSurface() {
-    GraphTable t{GraphKind::ExplicitSurface, {QStringLiteral("x"), QStringLiteral("z"), QStringLiteral("F1")}, {}};
+    GraphTable t{
+        GraphKind::ExplicitSurface, {QStringLiteral("x"), QStringLiteral("z"), QStringLiteral("F1")}, {}};
     for (double z : {10.0, 11.0})
         for (double x : {0.0, 1.0, 2.0})
             t.rows.push_back({x, z, x + z});
@@ -31,7 +32,8 @@ inline GraphTable explicitSurface() {
 
 // (cos t, sin t) over a half turn in 6 points, one of them erroneous.
 inline GraphTable parametricCurve(bool withError = false) {
-    GraphTable t{GraphKind::ParametricCurve, {QStringLiteral("t"), QStringLiteral("X_"), QStringLiteral("Y_")}, {}};
+    GraphTable t{
+        GraphKind::ParametricCurve, {QStringLiteral("t"), QStringLiteral("X_"), QStringLiteral("Y_")}, {}};
     for (int i = 0; i <= 5; ++i) {
         const double a = M_PI * i / 5;
         if (withError && i == 2)

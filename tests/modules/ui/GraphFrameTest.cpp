@@ -1,19 +1,20 @@
 // The graph's page: its table, its files, and the animation panel.
+#include "modules/ui/graph/GraphFrame.h"
+
 #include "ChartTables.h"
 #include "core/messages/Messages.h"
 #include "modules/framework/TableText.h"
 #include "modules/ui/charts/GraphChartView.h"
 #include "modules/ui/graph/AnimationPanel.h"
-#include "modules/ui/graph/GraphFrame.h"
 #include "modules/ui/graph/GraphTableView.h"
 
 #include <QChart>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QTest>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kx::test {

@@ -7,8 +7,8 @@
 #include <QtDataVisualization/Q3DCamera>
 #include <QtDataVisualization/Q3DScatter>
 #include <QtDataVisualization/Q3DScene>
-#include <QtDataVisualization/Q3DTheme>
 #include <QtDataVisualization/Q3DSurface>
+#include <QtDataVisualization/Q3DTheme>
 #include <QtDataVisualization/QScatter3DSeries>
 #include <QtDataVisualization/QSurface3DSeries>
 #include <QtDataVisualization/QValue3DAxis>
@@ -51,15 +51,13 @@ void setRange(QValue3DAxis* axis, double lo, double hi, const QString& title) {
     axis->setTitleVisible(!title.isEmpty());
 }
 
-template <class Graph>
-void setAxes(Graph& graph, const ChartBounds& b, const AxisTitles& titles) {
+template <class Graph> void setAxes(Graph& graph, const ChartBounds& b, const AxisTitles& titles) {
     setRange(graph.axisX(), b.minX, b.maxX, titles.x);
     setRange(graph.axisY(), b.minY, b.maxY, titles.y);
     setRange(graph.axisZ(), b.minZ, b.maxZ, titles.z);
 }
 
-template <class Graph>
-void removeSeries(Graph& graph) {
+template <class Graph> void removeSeries(Graph& graph) {
     for (auto* series : graph.seriesList()) {
         graph.removeSeries(series);
         delete series;
@@ -126,8 +124,8 @@ std::unique_ptr<QChart> ChartBuilder::Build(const GraphTable& table, const std::
             points.append(QPointF(x, y));
             if (!fixed) bounds.Add(ChartPoint{x, y, 0});
         }
-        QScatterSeries* series =
-            scatter(points, options_.dataColor, options_.pointSize * 1.5, QScatterSeries::MarkerShapeRotatedRectangle);
+        QScatterSeries* series = scatter(points, options_.dataColor, options_.pointSize * 1.5,
+                                         QScatterSeries::MarkerShapeRotatedRectangle);
         series->setName(data.name);
         chart->addSeries(series);
     }
@@ -192,7 +190,8 @@ void ChartBuilder::Fill(Q3DSurface& graph, const GraphTable& table, const ChartB
     }
     const AxisTitles titles = AxisTitlesOf(table);
     setAxes(graph, fixed ? *fixed : BoundsOf(curves),
-            {title(options_.xTitle, titles.x), title(options_.yTitle, titles.y), title(options_.zTitle, titles.z)});
+            {title(options_.xTitle, titles.x), title(options_.yTitle, titles.y),
+             title(options_.zTitle, titles.z)});
 }
 
 void ChartBuilder::Fill(Q3DScatter& graph, const GraphTable& table, const ChartBounds* fixed) const {
@@ -213,7 +212,8 @@ void ChartBuilder::Fill(Q3DScatter& graph, const GraphTable& table, const ChartB
     }
     const AxisTitles titles = AxisTitlesOf(table);
     setAxes(graph, fixed ? *fixed : BoundsOf(curves),
-            {title(options_.xTitle, titles.x), title(options_.yTitle, titles.y), title(options_.zTitle, titles.z)});
+            {title(options_.xTitle, titles.x), title(options_.yTitle, titles.y),
+             title(options_.zTitle, titles.z)});
 }
 
 } // namespace kx

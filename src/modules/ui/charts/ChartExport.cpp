@@ -46,8 +46,7 @@ QByteArray svgOf(QSize size, const std::function<void(QPainter&)>& paint) {
     return bytes;
 }
 
-template <class Graph>
-QImage render3D(const ChartBuilder& builder, const GraphTable& table, QSize size) {
+template <class Graph> QImage render3D(const ChartBuilder& builder, const GraphTable& table, QSize size) {
     Graph graph;
     ChartBuilder::SetUp3D(graph);
     builder.Fill(graph, table);
@@ -93,8 +92,9 @@ QByteArray GraphPictureBytes(const ChartBuilder& builder, const GraphTable& tabl
                                                : PngBytes(RenderChartImage(*chart, size));
     }
     if (const QString reason = ThreeDUnavailableReason(); !reason.isEmpty()) throw EM(reason);
-    const QImage image = table.kind == GraphKind::ExplicitSurface ? render3D<Q3DSurface>(builder, table, size)
-                                                                  : render3D<Q3DScatter>(builder, table, size);
+    const QImage image = table.kind == GraphKind::ExplicitSurface
+                             ? render3D<Q3DSurface>(builder, table, size)
+                             : render3D<Q3DScatter>(builder, table, size);
     if (image.isNull()) throw EM(QStringLiteral("The 3-D chart could not be drawn."));
     return format == ChartImageFormat::Svg ? ImageAsSvg(image) : PngBytes(image);
 }

@@ -16,8 +16,8 @@ struct ChartOptions {
     Look look = Look::Lines;
     QColor lineColor = Qt::red;
     QColor pointColor = Qt::blue;
-    qreal pointSize = 6;                  // diameter in pixels
-    QColor dataColor = Qt::darkGreen;     // the series the user adds
+    qreal pointSize = 6;              // diameter in pixels
+    QColor dataColor = Qt::darkGreen; // the series the user adds
     QColor background = Qt::white;
 
     // The look the graph's options ask for ("SeriesLook" 0 lines, 1 points, 2 both).

@@ -8,7 +8,9 @@
 #include <QChartView>
 #include <QClipboard>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QStackedLayout>
+#include <QVBoxLayout>
 #include <QtDataVisualization/Q3DScatter>
 #include <QtDataVisualization/Q3DSurface>
 
@@ -17,15 +19,24 @@ namespace kx {
 GraphChartView::GraphChartView(QWidget* parent)
     : QWidget(parent)
     , builder_(ChartOptions{})
-    , pages_(new QStackedLayout(this))
+    , pages_(new QStackedLayout)
     , view_(new QChartView(this))
-    , message_(new QLabel(this)) {
+    , message_(new QLabel(this))
+    , foot_(new QLabel(this)) {
     view_->setRenderHint(QPainter::Antialiasing);
+    view_->viewport()->setMouseTracking(true);
+    view_->viewport()->installEventFilter(this);
+    foot_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     view_->setRubberBand(QChartView::RectangleRubberBand);
     message_->setAlignment(Qt::AlignCenter);
     message_->setWordWrap(true);
     pages_->addWidget(view_);
     pages_->addWidget(message_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(pages_, 1);
+    layout->addWidget(foot_);
     Clear();
 }
 
@@ -43,8 +54,7 @@ void GraphChartView::Clear() {
     pages_->setCurrentWidget(view_);
 }
 
-template <class Graph>
-Graph* GraphChartView::graph3D(Graph*& graph, QWidget*& container) {
+template <class Graph> Graph* GraphChartView::graph3D(Graph*& graph, QWidget*& container) {
     if (!graph) {
         // The container owns the graph's window.
         graph = new Graph;
@@ -109,6 +119,30 @@ void GraphChartView::Save(const QString& file, ChartImageFormat format, QSize si
     const QImage image = Picture(size);
     if (image.isNull()) throw EM(QStringLiteral("The chart could not be drawn."));
     WriteChartFile(file, format == ChartImageFormat::Svg ? ImageAsSvg(image) : PngBytes(image));
+}
+
+void GraphChartView::SetFootText(const QString& text) {
+    foot_->setText(text);
+}
+
+QString GraphChartView::FootText() const {
+    return foot_->text();
+}
+
+bool GraphChartView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_->viewport() && event->type() == QEvent::MouseMove && Chart() &&
+        !Chart()->series().isEmpty()) {
+        QChart* chart = Chart();
+        const QPointF at =
+            chart->mapFromScene(view_->mapToScene(static_cast<QMouseEvent*>(event)->position().toPoint()));
+        if (chart->plotArea().contains(at)) {
+            const QPointF value = chart->mapToValue(at, chart->series().at(0));
+            SetFootText(QStringLiteral("X= %1  Y= %2").arg(value.x(), 0, 'g', 6).arg(value.y(), 0, 'g', 6));
+        } else {
+            SetFootText(QStringLiteral(" "));
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void GraphChartView::CopyToClipboard(QSize size) const {

@@ -45,10 +45,17 @@ public:
     // The chart's picture on the clipboard.
     void CopyToClipboard(QSize size) const;
 
+    // The line under the chart: progress while a run draws (set by the
+    // module), else the mouse's coordinates over a 2-D chart's plot area.
+    void SetFootText(const QString& text);
+    QString FootText() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showMessage(const QString& text);
-    template <class Graph>
-    Graph* graph3D(Graph*& graph, QWidget*& container);
+    template <class Graph> Graph* graph3D(Graph*& graph, QWidget*& container);
 
     ChartBuilder builder_;
     GraphTable table_;
@@ -56,6 +63,7 @@ private:
     QStackedLayout* pages_;
     QChartView* view_;
     QLabel* message_;
+    QLabel* foot_;
     Q3DSurface* surface_ = nullptr;
     Q3DScatter* scatter_ = nullptr;
     QWidget* surfacePage_ = nullptr;

@@ -11,7 +11,8 @@ QString ThreeDUnavailableReason() {
     static const char* const withoutWindows[] = {"offscreen", "minimal", "minimalegl", "linuxfb", "vnc"};
     for (const char* name : withoutWindows)
         if (platform == QLatin1String(name))
-            return QStringLiteral("3-D charts need a display with OpenGL; the \"%1\" platform has none").arg(platform);
+            return QStringLiteral("3-D charts need a display with OpenGL; the \"%1\" platform has none")
+                .arg(platform);
     QOpenGLContext context;
     QOffscreenSurface surface;
     surface.create();

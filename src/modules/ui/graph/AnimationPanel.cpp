@@ -112,7 +112,8 @@ void AnimationPanel::syncControls() {
     to_->setValue(animation_.End());
     track_->setRange(0, animation_.Steps());
     track_->setValue(std::max(animation_.Current(), 0));
-    current_->setText(animation_.Current() < 0 ? QString() : RoundTripText(animation_.ValueAt(animation_.Current())));
+    current_->setText(animation_.Current() < 0 ? QString()
+                                               : RoundTripText(animation_.ValueAt(animation_.Current())));
     run_->setEnabled(!animation_.Variable().isEmpty());
     updating_ = false;
 }
