@@ -2,7 +2,9 @@
 
 #include "core/messages/Messages.h"
 #include "core/text/TextHelpers.h"
+#include "platform/TextFile.h"
 
+#include <QFileInfo>
 #include <QStringList>
 #include <optional>
 
@@ -29,6 +31,16 @@ DataSeries ParseDataSeries(const QString& text, const QString& name) {
     if (series.points.empty())
         throw EM(QStringLiteral("Not suitable format for data series - see the manual"));
     return series;
+}
+
+DataSeries ReadDataSeriesFile(const QString& file) {
+    const QFileInfo info(file);
+    // A chart of millions of hand-made points is no use, and reading them could exhaust memory.
+    if (info.isFile() && info.size() > MaxDataFileBytes)
+        throw EM(QStringLiteral("The data file \"%1\" is too large for a data series").arg(file));
+    const std::optional<QByteArray> bytes = textfile::readBytes(file);
+    if (!bytes) throw EM(QStringLiteral("cannot read the data file \"%1\"").arg(file));
+    return ParseDataSeries(textfile::decode(*bytes), info.completeBaseName());
 }
 
 } // namespace kx

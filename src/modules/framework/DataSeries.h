@@ -18,4 +18,10 @@ struct DataSeries {
 // data series - see the manual".
 DataSeries ParseDataSeries(const QString& text, const QString& name);
 
+// A data file (UTF-8, else Windows-1252) as a series named after the file.
+// Raises EM for a file that cannot be read, is larger than MaxDataFileBytes,
+// or holds no point.
+inline constexpr qint64 MaxDataFileBytes = 64 * 1024 * 1024;
+DataSeries ReadDataSeriesFile(const QString& file);
+
 } // namespace kx

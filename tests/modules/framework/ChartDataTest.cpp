@@ -5,6 +5,8 @@
 #include "modules/framework/GraphGeometry.h"
 #include "modules/framework/TableText.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -53,6 +55,20 @@ TEST(DataSeriesTest, TextWithoutAPointIsRefused) {
             EXPECT_EQ(e.message(), QStringLiteral("Not suitable format for data series - see the manual"));
         }
     }
+}
+
+TEST(DataSeriesTest, FileIsNamedAfterItselfAndReadInItsEncoding) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Messung.prn"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("x\xb5;y\n1;2\n3;4\n"); // a Windows-1252 header line is passed over
+    out.close();
+    const DataSeries s = ReadDataSeriesFile(file);
+    EXPECT_EQ(s.name, QStringLiteral("Messung"));
+    EXPECT_EQ(s.points.size(), 2u);
+    EXPECT_THROW(ReadDataSeriesFile(dir.filePath(QStringLiteral("missing.prn"))), EM);
+    EXPECT_THROW(ReadDataSeriesFile(dir.path()), EM) << "a folder";
 }
 
 TEST(TableTextTest, RoundTripKeepsEveryBit) {
