@@ -5,6 +5,8 @@
 #include "modules/ui/charts/ChartExport.h"
 #include "modules/ui/charts/GraphChartView.h"
 #include "modules/ui/charts/ThreeDSupport.h"
+#include "modules/ui/graph/GraphFrame.h"
+#include "modules/ui/graph/GraphTableView.h"
 
 #include <QDomDocument>
 #include <QtDataVisualization/Q3DScatter>
@@ -107,6 +109,33 @@ TEST_F(Chart3DTest, ViewShowsEachKind) {
     view.Show(explicitCurve());
     EXPECT_EQ(view.Graph3D(), nullptr);
     EXPECT_NE(view.Chart(), nullptr);
+}
+
+TEST_F(Chart3DTest, GraphPageAnimatesASurfaceWithStillAxes) {
+    int computed = 0;
+    GraphFrame frame(explicitSurface(), GraphOptions{}, [&computed](const QString&, double k) {
+        ++computed;
+        GraphTable t = explicitSurface();
+        for (auto& row : t.rows)
+            row[2] *= k;
+        return t;
+    });
+    frame.resize(600, 400);
+    frame.show();
+    ASSERT_NE(dynamic_cast<Q3DSurface*>(frame.ChartView().Graph3D()), nullptr);
+    EXPECT_EQ(frame.TableView().model()->rowCount(), 6);
+
+    frame.SetAnimating(true, {{QStringLiteral("k"), 1}}); // k from 0.5 to 1.5
+    frame.Animation().StepOnce();
+    frame.Animation().StepOnce();
+    EXPECT_EQ(computed, 2);
+    auto* graph = dynamic_cast<Q3DSurface*>(frame.ChartView().Graph3D());
+    ASSERT_NE(graph, nullptr);
+    // The second frame (k = 0.6) within the box of both frames: 5 … 7.8.
+    EXPECT_EQ(range(graph->axisY()), (std::vector<float>{5, 7.8f}));
+    frame.SetAnimating(false);
+    EXPECT_EQ(range(dynamic_cast<Q3DSurface*>(frame.ChartView().Graph3D())->axisY()),
+              (std::vector<float>{10, 13}));
 }
 
 } // namespace
