@@ -116,6 +116,21 @@ TEST(ChartBuilderTest, AxesHoldStillAndNeverCollapse) {
     EXPECT_TRUE(empty->series().isEmpty());
 }
 
+TEST(ChartBuilderTest, ChosenTitlesAndColours) {
+    ChartOptions options;
+    options.title = QStringLiteral("Parabola");
+    options.yTitle = QStringLiteral("height");
+    options.lineColor = Qt::darkMagenta;
+    options.look = ChartOptions::Look::Both;
+    options.pointColor = Qt::green;
+    const auto chart = ChartBuilder(options).Build(explicitCurve());
+    EXPECT_EQ(chart->title(), QStringLiteral("Parabola"));
+    EXPECT_EQ(static_cast<QValueAxis*>(chart->axes(Qt::Horizontal).at(0))->titleText(), QStringLiteral("x"));
+    EXPECT_EQ(static_cast<QValueAxis*>(chart->axes(Qt::Vertical).at(0))->titleText(), QStringLiteral("height"));
+    EXPECT_EQ(static_cast<QLineSeries*>(chart->series().at(0))->color(), QColor(Qt::darkMagenta));
+    EXPECT_EQ(static_cast<QScatterSeries*>(chart->series().at(1))->color(), QColor(Qt::green));
+}
+
 TEST(ChartBuilderTest, ThreeDKindsGiveNoPlaneChart) {
     for (const GraphTable& t : {explicitSurface(), spaceCurve(), pointCloud()})
         EXPECT_EQ(ChartBuilder(ChartOptions{}).Build(t), nullptr);
