@@ -126,7 +126,8 @@ TEST(ChartBuilderTest, ChosenTitlesAndColours) {
     const auto chart = ChartBuilder(options).Build(explicitCurve());
     EXPECT_EQ(chart->title(), QStringLiteral("Parabola"));
     EXPECT_EQ(static_cast<QValueAxis*>(chart->axes(Qt::Horizontal).at(0))->titleText(), QStringLiteral("x"));
-    EXPECT_EQ(static_cast<QValueAxis*>(chart->axes(Qt::Vertical).at(0))->titleText(), QStringLiteral("height"));
+    EXPECT_EQ(static_cast<QValueAxis*>(chart->axes(Qt::Vertical).at(0))->titleText(),
+              QStringLiteral("height"));
     EXPECT_EQ(static_cast<QLineSeries*>(chart->series().at(0))->color(), QColor(Qt::darkMagenta));
     EXPECT_EQ(static_cast<QScatterSeries*>(chart->series().at(1))->color(), QColor(Qt::green));
 }
