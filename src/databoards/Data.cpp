@@ -1,5 +1,6 @@
 #include "Data.h"
 
+#include "BoardName.h"
 #include "DataScript.h"
 #include "DataboardError.h"
 #include "DataboardFile.h"
@@ -98,10 +99,7 @@ Ref<IDispatchObject> TData::Dispatch() {
 
 void TData::checkName(const QString& name) const {
     if (name.isEmpty()) fail("Wrong data filename.");
-    if (!IsIdentifier(name))
-        throw EDataboard(QStringLiteral("\"%1\" cannot name a data board: a board name begins with a letter "
-                                        "and holds only letters, digits and \"_\"")
-                             .arg(name));
+    if (const QString refusal = BoardNameRefusal(name); !refusal.isEmpty()) throw EDataboard(refusal);
     if (host_->BoardNameTaken(name, *this))
         throw EDataboard(QStringLiteral("Another open board is named \"%1\"").arg(name));
 }
@@ -118,6 +116,20 @@ void TData::Load(const QString& fileName) {
     info_ = {};
     info_.Name = name;
     LoadData();
+    Dispatch();
+}
+
+void TData::NewUser(const QString& fileName) {
+    const QString path = isUserFile(fileName) ? fileName : fileName + QStringLiteral(".dat");
+    const QString name = QFileInfo(path).completeBaseName();
+    checkName(name);
+    fileName_ = path;
+    info_ = {};
+    info_.Name = name;
+    user_ = true;
+    document_.reset();
+    Clear();
+    takeBaseline();
     Dispatch();
 }
 

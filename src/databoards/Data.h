@@ -63,6 +63,10 @@ public:
     // a bare name with no such file is looked for in the data-board folder.
     // Throws EDataboard with the reader's message.
     void Load(const QString& fileName);
+    // Starts an empty user board that SaveAs(QString()) writes to `fileName`
+    // (".dat" added unless it ends in ".dat", ".prn" or ".txt"); nothing is
+    // written yet. The name rules are Load's. Throws EDataboard.
+    void NewUser(const QString& fileName);
     // Reads the board's own file again. Throws EDataboard.
     void LoadData();
     // Writes a user board (an empty name: to its own file). Throws EDataboard.
