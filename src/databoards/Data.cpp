@@ -1,6 +1,7 @@
 #include "Data.h"
 
 #include "BoardName.h"
+#include "DataOrder.h"
 #include "DataScript.h"
 #include "DataboardError.h"
 #include "DataboardFile.h"
@@ -134,6 +135,7 @@ void TData::NewUser(const QString& fileName) {
 }
 
 void TData::LoadData() {
+    sortedColumn_ = -1;
     if (RecognizeDataboardFile(fileName_) == DataboardFormat::User) {
         const TUserData data = ReadUserDataFile(fileName_);
         user_ = true;
@@ -499,6 +501,20 @@ void TData::changed() {
 void TData::takeBaseline() {
     baseline_ = grid_;
     differing_.clear();
+}
+
+QStringList TData::SortColumns() const {
+    QStringList names;
+    if (!document_) return names;
+    for (int c = 0; c < grid_.ColCount(); ++c)
+        if (!IsBlankText(grid_.Cell(0, c))) names << grid_.Cell(0, c).trimmed();
+    return names;
+}
+
+void TData::SortBy(int gridColumn) {
+    if (!document_ || gridColumn < 0 || gridColumn >= int(document_->Table.Columns.size())) return;
+    SortGridRows(grid_, gridColumn, SortOrderOf(document_->Table.Columns[std::size_t(gridColumn)].Type));
+    sortedColumn_ = gridColumn;
 }
 
 QString TData::CellName(int r, int c) const {

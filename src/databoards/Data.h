@@ -118,6 +118,14 @@ public:
     // The "Clear" command: empty table, headers rewritten, modified state not updated.
     void Clear();
 
+    // ".dbd" boards: the headings "Sort by" lists (grid row 0's non-empty
+    // texts, in column order) and the grid column the rows are sorted by (−1: none).
+    QStringList SortColumns() const;
+    int SortedColumn() const { return sortedColumn_; }
+    // Sorts the rows of a ".dbd" board by a grid column as its Type says
+    // (user boards are never sorted).
+    void SortBy(int gridColumn);
+
     // The variable name a cell of a Uni or user board is inserted under:
     // board name, row and column joined by "_", so no two cells share one.
     QString CellName(int r, int c) const;
@@ -160,6 +168,7 @@ private:
     QSet<quint64> differing_; // data cells that differ from the baseline
     bool updating_ = false;
     bool closing_ = false;
+    int sortedColumn_ = -1;
     Ref<IDispatchObject> dispatch_;
 };
 
