@@ -456,14 +456,14 @@ void TData::EditCell(int r, int c, const QString& text) {
     setElemText(r, c, text);
 }
 
-void TData::PasteText(int r, int c, const QString& text) {
+void TData::PasteText(int r, int c, const QString& text, int rows, int columns) {
     if (!user_) return;
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    for (int i = 0; i < int(lines.size()); ++i) {
+    for (int i = 0; i < std::min(int(lines.size()), rows); ++i) {
         QString line = lines[i];
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-        const QStringList cells = line.split(QLatin1Char('\t'));
+        const QStringList cells = line.split(QLatin1Char('\t')).mid(0, columns);
         growUser(r + i + 1, c + int(cells.size()));
         for (int j = 0; j < int(cells.size()); ++j)
             setElemText(r + i, c + j, cells[j]);

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <climits>
 #include <functional>
 #include <optional>
 
@@ -112,8 +113,9 @@ public:
     // Edits from the grid (typing, paste, cut, delete): data cells changed,
     // then one EndEdit() updates the modified state and notifies.
     void EditCell(int r, int c, const QString& text);
-    // Pastes tab-separated rows from element (r, c) on, growing the table.
-    void PasteText(int r, int c, const QString& text);
+    // Pastes tab-separated rows from element (r, c) on, growing the table;
+    // at most `rows` rows and `columns` columns of the text are taken.
+    void PasteText(int r, int c, const QString& text, int rows = INT_MAX, int columns = INT_MAX);
     void EndEdit();
     // The "Clear" command: empty table, headers rewritten, modified state not updated.
     void Clear();
