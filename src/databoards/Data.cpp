@@ -152,6 +152,7 @@ void TData::LoadData() {
         document_ = std::move(doc);
     }
     takeBaseline();
+    changed();
 }
 
 void TData::fillFromDocument(const TXMLDataboardType& doc) {
@@ -568,6 +569,7 @@ void TData::SaveAs(const QString& fileName) {
         host_->BoardRenamed(*this, oldName);
     }
     takeBaseline();
+    if (OnSaved) OnSaved();
 }
 
 bool TData::Close() {

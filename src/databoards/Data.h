@@ -68,7 +68,7 @@ public:
     // (".dat" added unless it ends in ".dat", ".prn" or ".txt"); nothing is
     // written yet. The name rules are Load's. Throws EDataboard.
     void NewUser(const QString& fileName);
-    // Reads the board's own file again. Throws EDataboard.
+    // Reads the board's own file again and reports the change. Throws EDataboard.
     void LoadData();
     // Writes a user board (an empty name: to its own file). Throws EDataboard.
     void SaveAs(const QString& fileName);
@@ -142,6 +142,8 @@ public:
     void SetClosing(bool on) { closing_ = on; }
     // Called after the table changed (not while closing).
     std::function<void()> OnChange;
+    // Called after a save: the modified flag, and with a new file the name, changed.
+    std::function<void()> OnSaved;
 
     // The object scripts call under the board's name.
     Ref<IDispatchObject> Dispatch();

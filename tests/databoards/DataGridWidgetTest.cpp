@@ -311,10 +311,21 @@ private Q_SLOTS:
                      QStringLiteral("42"));
             QVERIFY(w.ShowsModified());
             QCOMPARE(notified, 1);
+            // A script's save clears the mark, a script's reload shows the file.
+            board->SaveAs(QString());
+            QVERIFY(!w.ShowsModified());
+            QFile f(board->FileName());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("7\t8\n");
+            f.close();
+            board->LoadData();
+            QCOMPARE(w.Model()->data(w.Model()->index(0, 1), Qt::DisplayRole).toString(),
+                     QStringLiteral("8"));
+            QCOMPARE(notified, 2);
         }
         // The widget gone, the board's own handler stays.
         board->SetElem(0, 0, Variant(1.0));
-        QCOMPARE(notified, 2);
+        QCOMPARE(notified, 3);
     }
 };
 

@@ -54,7 +54,11 @@ DataGridWidget::DataGridWidget(TData& board, QWidget* parent)
         if (!Editing()) Insert(TInsertCommand::DoubleClick);
     });
     connect(view_, &QTableView::customContextMenuRequested, this, &DataGridWidget::showCellMenu);
-    connect(model_, &DataTableModel::tableChanged, this, &DataGridWidget::updateCorner);
+    connect(model_, &DataTableModel::tableChanged, this, [this] {
+        updateCorner();
+        if (sortBox_) sortBox_->setCurrentIndex(sortBox_->findData(board_.SortedColumn()));
+        updateFindPanel();
+    });
 
     const struct {
         QKeySequence key;
@@ -170,6 +174,8 @@ void DataGridWidget::SetEditing(bool on) {
 
 void DataGridWidget::Refresh() {
     model_->Reload();
+    // The board's mini help: its first line, then the whole of it.
+    view_->setToolTip(board_.Info().MiniHelp.trimmed());
     fillSortBox();
     SetEditing(board_.IsUser());
     AdjustColumns();

@@ -10,17 +10,23 @@ namespace kx {
 DataTableModel::DataTableModel(TData& board, QObject* parent)
     : QAbstractTableModel(parent)
     , board_(board)
-    , previousOnChange_(board.OnChange) {
+    , previousOnChange_(board.OnChange)
+    , previousOnSaved_(board.OnSaved) {
     board_.OnChange = [this] {
         if (previousOnChange_) previousOnChange_();
         if (applying_) return;
         Reload();
         Q_EMIT tableChanged();
     };
+    board_.OnSaved = [this] {
+        if (previousOnSaved_) previousOnSaved_();
+        Q_EMIT tableChanged();
+    };
 }
 
 DataTableModel::~DataTableModel() {
     board_.OnChange = previousOnChange_;
+    board_.OnSaved = previousOnSaved_;
 }
 
 void DataTableModel::Apply(const std::function<void()>& edits) {

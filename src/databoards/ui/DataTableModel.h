@@ -45,6 +45,7 @@ private:
 
     TData& board_;
     std::function<void()> previousOnChange_;
+    std::function<void()> previousOnSaved_;
     bool editing_ = false;
     bool applying_ = false;
 };
