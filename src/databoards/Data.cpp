@@ -504,12 +504,12 @@ void TData::takeBaseline() {
     differing_.clear();
 }
 
-QStringList TData::SortColumns() const {
-    QStringList names;
-    if (!document_) return names;
+QList<int> TData::SortColumns() const {
+    QList<int> columns;
+    if (!document_) return columns;
     for (int c = 0; c < grid_.ColCount(); ++c)
-        if (!IsBlankText(grid_.Cell(0, c))) names << grid_.Cell(0, c).trimmed();
-    return names;
+        if (!IsBlankText(grid_.Cell(0, c))) columns << c;
+    return columns;
 }
 
 void TData::SortBy(int gridColumn) {

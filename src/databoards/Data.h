@@ -120,9 +120,9 @@ public:
     // The "Clear" command: empty table, headers rewritten, modified state not updated.
     void Clear();
 
-    // ".dbd" boards: the headings "Sort by" lists (grid row 0's non-empty
-    // texts, in column order) and the grid column the rows are sorted by (−1: none).
-    QStringList SortColumns() const;
+    // ".dbd" boards: the grid columns "Sort by" lists (those with a heading
+    // in grid row 0, in order) and the one the rows are sorted by (−1: none).
+    QList<int> SortColumns() const;
     int SortedColumn() const { return sortedColumn_; }
     // Sorts the rows of a ".dbd" board by a grid column as its Type says
     // (user boards are never sorted).

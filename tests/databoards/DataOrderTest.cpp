@@ -18,7 +18,7 @@ QStringList column0(const TData& board) {
 
 TEST_F(DataOrder, ColumnsSortAsTheirTypeSays) {
     auto rods = column();
-    EXPECT_EQ(rods->SortColumns(), (QStringList{"Name", "Length", "Mass"}));
+    EXPECT_EQ(rods->SortColumns(), (QList<int>{0, 1, 2}));
     // Numbers ascending, the non-number last.
     rods->SortBy(1);
     EXPECT_EQ(column0(*rods), (QStringList{"axle", "rod", "Bar", "pin"}));

@@ -140,9 +140,8 @@ void DataGridWidget::buildSearchPanel() {
 void DataGridWidget::fillSortBox() {
     if (!sortBox_) return;
     sortBox_->clear();
-    const TDataGrid& grid = board_.Grid();
-    for (int c = 0; c < grid.ColCount(); ++c)
-        if (!IsBlankText(grid.Cell(0, c))) sortBox_->addItem(grid.Cell(0, c).trimmed(), c);
+    for (const int c : board_.SortColumns())
+        sortBox_->addItem(board_.Grid().Cell(0, c).trimmed(), c);
     sortBox_->setCurrentIndex(sortBox_->findData(board_.SortedColumn()));
 }
 
