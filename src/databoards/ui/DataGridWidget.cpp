@@ -1,7 +1,6 @@
 #include "DataGridWidget.h"
 
 #include "DataTableModel.h"
-#include "core/text/TextHelpers.h"
 #include "databoards/Data.h"
 #include "databoards/DataOrder.h"
 #include "databoards/DataboardError.h"
