@@ -99,8 +99,9 @@ KorvaxCommandLine KorvaxCommandLine::Parse(const QStringList& arguments) {
 QString KorvaxCommandLine::HelpText() {
     return QStringLiteral(
         "Usage: korvax [-tracelog] [FILE]\n"
-        "       korvax --calc FILE.kxp [--vars] [--lang vbscript|jscript] [--deg]\n"
-        "       korvax --eval \"EXPRESSION\" [NAME=VALUE ...] [--vars] [--lang vbscript|jscript] [--deg]\n"
+        "       korvax --calc FILE.kxp [--open FILE ...] [--vars] [--lang vbscript|jscript] [--deg]\n"
+        "       korvax --eval \"EXPRESSION\" [NAME=VALUE ...] [--open FILE ...] [--vars]\n"
+        "              [--lang vbscript|jscript] [--deg]\n"
         "       korvax --module NAME FILE.kxp [--open FILE ...] [--data FILE] [--out FILE.tsv]\n"
         "              [--lang vbscript|jscript] [--deg]\n"
         "       korvax --help | --version\n"
@@ -119,7 +120,8 @@ QString KorvaxCommandLine::HelpText() {
         "               variable's start, value and standard error, then the fit's measures\n"
         "  --data FILE  the points for Single_Fit: x,y[,error of y] per line (tab or comma)\n"
         "  --out FILE   write a module's results to FILE instead: .tsv for the table\n"
-        "  --open FILE  open a board or group first (repeatable)\n"
+        "  --open FILE  open a board first (repeatable): a function board (.wsc) by its path\n"
+        "               or by its name in the root's BrdFunc folder\n"
         "  --vars       first print each variable as NAME = VALUE TEXT -> RESULT\n"
         "  --lang       the script language (VBScript unless told)\n"
         "  --deg        angles in degrees\n"
