@@ -42,7 +42,11 @@ TFunc::TFunc(TBrdManager& manager, UiHooks& ui, QString root, QString groupName)
     if (!root_.endsWith(QLatin1Char('/'))) root_ += QLatin1Char('/');
 }
 
-TFunc::~TFunc() = default;
+TFunc::~TFunc() {
+    // A board destroyed without CloseBoard leaves no dangling entry in the
+    // manager's lists; the script drops its object at the next reload.
+    if (isRegistered()) manager_.Functions().RemoveFuncBoard(*this);
+}
 
 QString TFunc::boardPath(const QString& name) const {
     return root_ + QLatin1String(folder::BrdFunc) + name + QStringLiteral(".wsc");

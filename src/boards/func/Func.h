@@ -20,6 +20,7 @@ public:
     // `root` is the installation root (its BrdFunc/ holds the boards); the
     // manager and the hooks must outlive the board.
     TFunc(TBrdManager& manager, UiHooks& ui, QString root, QString groupName);
+    // Leaves the manager's lists (without a reload) when still registered.
     ~TFunc() override;
     TFunc(const TFunc&) = delete;
     TFunc& operator=(const TFunc&) = delete;

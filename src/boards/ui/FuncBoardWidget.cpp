@@ -146,12 +146,6 @@ FuncBoardWidget::FuncBoardWidget(std::unique_ptr<TFunc> board, UiHooks& ui, QWid
 FuncBoardWidget::~FuncBoardWidget() {
     func_->OnViewChanged = nullptr;
     func_->OnMenuRequested = nullptr;
-    // The board leaves the manager before it goes.
-    try {
-        func_->CloseBoard();
-    } catch (const EM&) {
-        // Not open: nothing to leave.
-    }
 }
 
 bool FuncBoardWidget::open(const QString& fileName) {
