@@ -143,9 +143,20 @@ void EngineCall(benchmark::State& state) {
     state.counters["evals/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(WorkspaceCall)->ArgName("call")->Arg(Inline)->Arg(ShortName)->Arg(FullName)->Iterations(100000)->Unit(
-    benchmark::kMicrosecond);
-BENCHMARK(EngineCall)->ArgName("call")->Arg(0)->Arg(1)->Arg(2)->Iterations(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WorkspaceCall)
+    ->ArgName("call")
+    ->Arg(Inline)
+    ->Arg(ShortName)
+    ->Arg(FullName)
+    ->Iterations(100000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(EngineCall)
+    ->ArgName("call")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(100000)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace kx
@@ -173,10 +184,12 @@ public:
         std::printf("Board function from the workspace (VBScript): inline %.0f steps/s, Fn(x) %.0f steps/s, "
                     "Board.Fn(x) %.0f steps/s; board/inline time %.2f (goal <= 3)\n",
                     1e6 / inlined, 1e6 / shortName, 1e6 / fullName, std::max(shortName, fullName) / inlined);
-        const double e0 = time("EngineCall/call:0"), e1 = time("EngineCall/call:1"), e2 = time("EngineCall/call:2");
+        const double e0 = time("EngineCall/call:0"), e1 = time("EngineCall/call:1"),
+                     e2 = time("EngineCall/call:2");
         if (e0 > 0 && e1 > 0 && e2 > 0)
-            std::printf("Engine alone: inline %.2f us, own function %.2f us, board method %.2f us per evaluation\n",
-                        e0, e1, e2);
+            std::printf(
+                "Engine alone: inline %.2f us, own function %.2f us, board method %.2f us per evaluation\n",
+                e0, e1, e2);
     }
 
 private:

@@ -21,8 +21,9 @@ bool TBoardFiles::Open(const QString& path, QString& error) {
     const QString extension = QFileInfo(path).suffix().toLower();
     const auto opener = openers_.constFind(extension);
     if (opener == openers_.constEnd()) {
-        error = extension.isEmpty() ? QStringLiteral("a file without an extension is no board")
-                                    : QStringLiteral("files ending in .") + extension + QStringLiteral(" are no boards");
+        error = extension.isEmpty()
+                    ? QStringLiteral("a file without an extension is no board")
+                    : QStringLiteral("files ending in .") + extension + QStringLiteral(" are no boards");
         return false;
     }
     try {
@@ -55,7 +56,8 @@ TBoardFiles::Opener TBoardFiles::FunctionBoardOpener(TBrdManager& manager, UiHoo
         if (!board->Create(file.isFile() ? file.absoluteFilePath() : path)) {
             // The board removes itself: take it out of the manager's lists now.
             board->CloseBoard();
-            throw EM(board->OpenError().isEmpty() ? QStringLiteral("the board was not opened") : board->OpenError());
+            throw EM(board->OpenError().isEmpty() ? QStringLiteral("the board was not opened")
+                                                  : board->OpenError());
         }
         if (!board->Enabled()) {
             board->CloseBoard();

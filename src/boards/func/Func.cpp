@@ -66,8 +66,9 @@ bool TFunc::OpenBoard(const QString& fileName) {
         if (!QFileInfo(FileName()).isFile()) throw EM(FileName() + QStringLiteral(" not found."));
         // The board becomes a script object of this name.
         if (!IsIdentifier(Info.Name))
-            throw EM(QDir::toNativeSeparators(FileName()) + QStringLiteral(": \"") + Info.Name +
-                     QStringLiteral("\" is not a valid board name (a board's file name must be an identifier)."));
+            throw EM(
+                QDir::toNativeSeparators(FileName()) + QStringLiteral(": \"") + Info.Name +
+                QStringLiteral("\" is not a valid board name (a board's file name must be an identifier)."));
         FileText = readBoardText(FileName());
     }
     return registerWithManager();
@@ -145,12 +146,13 @@ bool TFunc::askNewBoard() {
 bool TFunc::askFreeName() {
     if (!QFileInfo::exists(boardPath(Info.Name))) return true;
     bool ok = false;
-    const QString answer =
-        ui_.inputText(QStringLiteral("New name"), QStringLiteral("Please, rename the func.board"), Info.Name, &ok)
-            .trimmed();
+    const QString answer = ui_.inputText(QStringLiteral("New name"),
+                                         QStringLiteral("Please, rename the func.board"), Info.Name, &ok)
+                               .trimmed();
     if (!ok || answer.compare(Info.Name, Qt::CaseInsensitive) == 0) return false;
     if (!IsIdentifier(answer)) throw EM(QStringLiteral("Wrong board name."));
-    if (QFileInfo::exists(boardPath(answer))) throw EM(QStringLiteral("Function board name is still duplicated"));
+    if (QFileInfo::exists(boardPath(answer)))
+        throw EM(QStringLiteral("Function board name is still duplicated"));
     Info.Name = answer;
     return true;
 }
@@ -292,7 +294,8 @@ void TFunc::setContentEdited() {
 
 bool TFunc::RenameBoard() {
     bool ok = false;
-    QString name = ui_.inputText(QStringLiteral("New function board name"), QStringLiteral("Rename"), Info.Name, &ok);
+    QString name =
+        ui_.inputText(QStringLiteral("New function board name"), QStringLiteral("Rename"), Info.Name, &ok);
     if (!ok) return false;
     name = name.trimmed().left(MaxFnNameLength);
     if (!IsIdentifier(name)) throw EM(QStringLiteral("Invalid board name - ") + name);
@@ -369,7 +372,8 @@ bool TFunc::CanDrop(const TFunc& source, int sourceSlot, int targetSlot) const {
 
 void TFunc::Drop(TFunc& source, int sourceSlot, int targetSlot) {
     if (!CanDrop(source, sourceSlot, targetSlot)) return;
-    if (!QFileInfo::exists(FileName())) throw EM(InternalErrorText(125), FileName() + QStringLiteral(" is missing"));
+    if (!QFileInfo::exists(FileName()))
+        throw EM(InternalErrorText(125), FileName() + QStringLiteral(" is missing"));
     const tFn dropped = *source.Slot(sourceSlot);
     CheckFnName(dropped.FnName);
     const bool move = inner_ == source.inner_;

@@ -52,7 +52,8 @@ tFn FunctionFromState(const QString& name, const TWorkspaceState& state) {
     tFn f;
     f.Defined = true;
     f.FnName = name;
-    f.Code = QStringLiteral("function ") + name + QStringLiteral("()\n") + name + QStringLiteral(" = \nend function");
+    f.Code = QStringLiteral("function ") + name + QStringLiteral("()\n") + name +
+             QStringLiteral(" = \nend function");
     if (!state.SingleExpression) return f;
 
     QStringList taken{name};
@@ -73,7 +74,8 @@ tFn FunctionFromState(const QString& name, const TWorkspaceState& state) {
     const QString expression = RenameIdentifiers(RemoveMarks(state.FirstExpression).trimmed(), renamed);
     if (!prefix.isEmpty()) prefix += QLatin1Char('\n');
     f.Code = QStringLiteral("function ") + name + QLatin1Char('(') + taken.join(QLatin1Char(',')) +
-             QStringLiteral(")\n") + prefix + name + QStringLiteral(" = ") + expression + QStringLiteral("\nend function");
+             QStringLiteral(")\n") + prefix + name + QStringLiteral(" = ") + expression +
+             QStringLiteral("\nend function");
     f.FnHyperlink = state.Hyperlink;
     f.FnHelp = state.Memo;
     return f;

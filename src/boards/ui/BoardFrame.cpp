@@ -50,11 +50,13 @@ BoardFrame::BoardFrame(TBoard& board, UiHooks& ui, QWidget* sheet)
     baseToolBar_->addSeparator();
     pileButton_ = toolButton(baseToolBar_, QStringLiteral("P"),
                              QStringLiteral("Pile-expand|Expand the board to the size of a pile"), true);
-    fullButton_ = toolButton(baseToolBar_, QStringLiteral("F"),
-                             QStringLiteral("Full-expand|Expand the board to the size of a group panel"), true);
-    hyperlinkButton_ = toolButton(baseToolBar_, QStringLiteral("@"), QStringLiteral("Hyperlink|Follow the hyperlink"),
-                                  false);
-    miniHelpButton_ = toolButton(baseToolBar_, QStringLiteral("?"), QStringLiteral("MiniHelp|Show MiniHelp"), false);
+    fullButton_ =
+        toolButton(baseToolBar_, QStringLiteral("F"),
+                   QStringLiteral("Full-expand|Expand the board to the size of a group panel"), true);
+    hyperlinkButton_ = toolButton(baseToolBar_, QStringLiteral("@"),
+                                  QStringLiteral("Hyperlink|Follow the hyperlink"), false);
+    miniHelpButton_ =
+        toolButton(baseToolBar_, QStringLiteral("?"), QStringLiteral("MiniHelp|Show MiniHelp"), false);
     baseToolBar_->addSeparator();
     caption_ = new QLabel(baseToolBar_);
     caption_->setObjectName(QStringLiteral("stCaption"));
@@ -76,7 +78,9 @@ BoardFrame::BoardFrame(TBoard& board, UiHooks& ui, QWidget* sheet)
     connect(hyperlinkButton_, &QToolButton::clicked, this, [this] { board_.FollowHyperlink(ui_); });
     connect(miniHelpButton_, &QToolButton::clicked, this, [this] { emit miniHelpRequested(board_); });
 
-    board_.OnReparent = [this](TBoard&, TBoardParent parent) { reparent(parent == TBoardParent::PilesFrame); };
+    board_.OnReparent = [this](TBoard&, TBoardParent parent) {
+        reparent(parent == TBoardParent::PilesFrame);
+    };
     // A board that failed to open goes once the event that opened it is done;
     // deleteLater drops the request for a frame already destroyed.
     board_.OnRemovalScheduled = [this](TBoard&) { deleteLater(); };

@@ -38,13 +38,15 @@ FuncButton::FuncButton(FuncBoardWidget& board, int slot, QWidget* parent)
 
 void FuncButton::mousePressEvent(QMouseEvent* event) {
     const bool shift = event->modifiers() & Qt::ShiftModifier;
-    dragArmed_ = FuncButtonStartsDrag(event->button() == Qt::LeftButton, shift, board_.func().IsDefined(slot_));
+    dragArmed_ =
+        FuncButtonStartsDrag(event->button() == Qt::LeftButton, shift, board_.func().IsDefined(slot_));
     pressAt_ = event->position().toPoint();
     QPushButton::mousePressEvent(event);
 }
 
 void FuncButton::mouseMoveEvent(QMouseEvent* event) {
-    if (dragArmed_ && (event->position().toPoint() - pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
+    if (dragArmed_ &&
+        (event->position().toPoint() - pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
         dragArmed_ = false;
         setDown(false);
         board_.startDrag(slot_);
@@ -56,7 +58,8 @@ void FuncButton::mouseMoveEvent(QMouseEvent* event) {
 void FuncButton::mouseReleaseEvent(QMouseEvent* event) {
     dragArmed_ = false;
     QPushButton::mouseReleaseEvent(event);
-    board_.func().ButtonReleased(slot_, event->button() == Qt::LeftButton, event->modifiers() & Qt::ShiftModifier);
+    board_.func().ButtonReleased(slot_, event->button() == Qt::LeftButton,
+                                 event->modifiers() & Qt::ShiftModifier);
 }
 
 void FuncButton::dragEnterEvent(QDragEnterEvent* event) {
@@ -126,11 +129,14 @@ FuncBoardWidget::FuncBoardWidget(std::unique_ptr<TFunc> board, UiHooks& ui, QWid
             ShowFailure(failure);
         }
     };
-    connect(miniHelpItem_, &QAction::triggered, this, [=, this] { guarded([&] { func_->MiniHelpClicked(menuSlot_); }); });
+    connect(miniHelpItem_, &QAction::triggered, this,
+            [=, this] { guarded([&] { func_->MiniHelpClicked(menuSlot_); }); });
     connect(hyperlinkItem_, &QAction::triggered, this,
             [=, this] { guarded([&] { func_->HyperlinkClicked(menuSlot_); }); });
-    connect(editItem_, &QAction::triggered, this, [=, this] { guarded([&] { func_->EditClicked(menuSlot_); }); });
-    connect(deleteItem_, &QAction::triggered, this, [=, this] { guarded([&] { func_->DeleteClicked(menuSlot_); }); });
+    connect(editItem_, &QAction::triggered, this,
+            [=, this] { guarded([&] { func_->EditClicked(menuSlot_); }); });
+    connect(deleteItem_, &QAction::triggered, this,
+            [=, this] { guarded([&] { func_->DeleteClicked(menuSlot_); }); });
 
     func_->OnViewChanged = [this](TBoard&) {
         refreshButtons();
@@ -162,8 +168,10 @@ void FuncBoardWidget::prepareMenu(int slot) {
     const bool vbscript = func_->Content() && func_->Content()->Language != ScriptLanguage::JScript;
     const bool single = func_->SingleExpression && func_->SingleExpression();
     const TFuncMenu m = FuncButtonMenu(fn ? *fn : empty, vbscript, single);
-    const std::pair<QAction*, const TMenuItem*> items[] = {
-        {miniHelpItem_, &m.MiniHelp}, {hyperlinkItem_, &m.Hyperlink}, {editItem_, &m.Edit}, {deleteItem_, &m.Delete}};
+    const std::pair<QAction*, const TMenuItem*> items[] = {{miniHelpItem_, &m.MiniHelp},
+                                                           {hyperlinkItem_, &m.Hyperlink},
+                                                           {editItem_, &m.Edit},
+                                                           {deleteItem_, &m.Delete}};
     for (const auto& [action, item] : items) {
         action->setText(item->Caption);
         action->setVisible(item->Visible);
@@ -183,8 +191,10 @@ void FuncBoardWidget::refreshButtons() {
         b->setFont(font);
         const QString hint = FuncButtonHint(f);
         b->setProperty("kxHint", hint);
-        b->setToolTip(f.Defined ? FuncSignature(f) + (f.FnHelp.isEmpty() ? QString() : QLatin1Char('\n') + f.FnHelp.trimmed())
-                                : QString());
+        b->setToolTip(f.Defined
+                          ? FuncSignature(f) +
+                                (f.FnHelp.isEmpty() ? QString() : QLatin1Char('\n') + f.FnHelp.trimmed())
+                          : QString());
         b->setStatusTip(FirstLine(f.FnHelp) + QStringLiteral("   ") + FuncSignature(f));
     }
     layoutButtons();

@@ -1,5 +1,6 @@
 // The board frame's logic: the expand modes and the open protocol.
 #include "boards/board/Board.h"
+
 #include "core/messages/Messages.h"
 
 #include <QTemporaryDir>
@@ -59,11 +60,12 @@ TEST(BoardExpand, ModesButtonsCaptionAndEvents) {
         const char* events;
     } cases[] = {
         {"pile", true, TExpandMode::Normal, TExpandMode::Pile, TExpandMode::Pile, true, false, "expand 1"},
-        {"full", true, TExpandMode::Normal, TExpandMode::Full, TExpandMode::Full, false, true, "to piles,expand 2"},
-        {"full without piles frame", false, TExpandMode::Normal, TExpandMode::Full, TExpandMode::Normal, false,
-         false, "expand 0"},
-        {"full without piles frame, from pile", false, TExpandMode::Pile, TExpandMode::Full, TExpandMode::Pile,
-         false, false, "expand 1"},
+        {"full", true, TExpandMode::Normal, TExpandMode::Full, TExpandMode::Full, false, true,
+         "to piles,expand 2"},
+        {"full without piles frame", false, TExpandMode::Normal, TExpandMode::Full, TExpandMode::Normal,
+         false, false, "expand 0"},
+        {"full without piles frame, from pile", false, TExpandMode::Pile, TExpandMode::Full,
+         TExpandMode::Pile, false, false, "expand 1"},
         {"back from full", true, TExpandMode::Full, TExpandMode::Normal, TExpandMode::Normal, false, false,
          "to sheet,expand 0"},
         {"pile to full", true, TExpandMode::Pile, TExpandMode::Full, TExpandMode::Full, false, true,

@@ -27,10 +27,9 @@ TEST(FuncButtonGrid, FourColumnsFiveRowsWithCellsRoundedHalfToEven) {
         int width, height;
         int w, h; // button size less the gap
     } cases[] = {
-        {100, 100, 19, 14},
-        {90, 85, 16, 11},  // 90/4 - 6 = 16.5 -> 16
-        {94, 87, 18, 11},  // 94/4 - 6 = 17.5 -> 18; 87/5 - 6 = 11.4 -> 11
-        {98, 88, 18, 12},  // 18.5 -> 18; 11.6 -> 12
+        {100, 100, 19, 14}, {90, 85, 16, 11}, // 90/4 - 6 = 16.5 -> 16
+        {94, 87, 18, 11},                     // 94/4 - 6 = 17.5 -> 18; 87/5 - 6 = 11.4 -> 11
+        {98, 88, 18, 12},                     // 18.5 -> 18; 11.6 -> 12
         {0, 0, -6, -6},
     };
     for (const auto& c : cases) {
@@ -73,12 +72,18 @@ TEST(FuncButtonMenu, ItemsOfDefinedAndEmptySlots) {
          Defined("F", {"x"}, "help", "https://x"),
          true,
          true,
-         {{MenuMiniHelp, true, true}, {MenuHyperlink, true, true}, {MenuEdit, true, true}, {MenuDelete, true, true}}},
+         {{MenuMiniHelp, true, true},
+          {MenuHyperlink, true, true},
+          {MenuEdit, true, true},
+          {MenuDelete, true, true}}},
         {"neither",
          Defined("F", {"x"}),
          false,
          false,
-         {{MenuMiniHelp, true, false}, {MenuHyperlink, true, false}, {MenuEdit, true, true}, {MenuDelete, true, true}}},
+         {{MenuMiniHelp, true, false},
+          {MenuHyperlink, true, false},
+          {MenuEdit, true, true},
+          {MenuDelete, true, true}}},
         {"empty, VBScript, one expression",
          tFn{},
          true,

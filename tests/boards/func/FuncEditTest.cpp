@@ -94,7 +94,7 @@ TEST_F(FuncEdit, DropsThatAreRefused) {
         int to;
     } cases[] = {
         {"onto itself", &vb, 1, &vb, 1},         {"onto a defined slot", &vb, 1, &vb, 2},
-        {"from an empty slot", &vb, 5, &vb, 6}, {"other language", &vb, 1, &js, 9},
+        {"from an empty slot", &vb, 5, &vb, 6},  {"other language", &vb, 1, &js, 9},
         {"name taken there", &vb, 1, &other, 9}, {"slot out of range", &vb, 1, &vb, 21},
     };
     for (const auto& c : cases) {
@@ -138,7 +138,8 @@ TEST_F(FuncEdit, ARefusedRenameLeavesTheBoardRegisteredUnderItsOldName) {
     TFunc& b = OpenVb("Old", {{"Twice", {"x"}, "2*x"}});
     // A board of the new name from elsewhere is open in the same group.
     QDir(root()).mkpath("elsewhere");
-    WriteBoard(MakeBoard("Busy", ScriptLanguage::VBScript, {{"Other", {"x"}, "x"}}), dir.filePath("elsewhere"));
+    WriteBoard(MakeBoard("Busy", ScriptLanguage::VBScript, {{"Other", {"x"}, "x"}}),
+               dir.filePath("elsewhere"));
     TFunc& busy = Open(dir.filePath("elsewhere/Busy.wsc"));
     ASSERT_FALSE(busy.Closing) << busy.OpenError().toStdString();
     const QString text = b.FileText;
@@ -184,9 +185,8 @@ TEST_F(FuncEdit, ButtonsInsertOrAskForTheMenu) {
         bool left, shift, dragging;
         const char* expected;
     } cases[] = {
-        {1, true, false, false, "insert 1"}, {2, true, false, false, ""},
-        {1, true, true, false, "menu 1"},    {2, false, false, false, "menu 2"},
-        {1, true, false, true, ""},
+        {1, true, false, false, "insert 1"}, {2, true, false, false, ""}, {1, true, true, false, "menu 1"},
+        {2, false, false, false, "menu 2"},  {1, true, false, true, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);

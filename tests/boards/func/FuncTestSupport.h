@@ -60,7 +60,8 @@ struct FuncFixture : ::testing::Test {
     void SetUp() override {
         MessageCenter::install(&center);
         QDir(dir.path()).mkpath(QStringLiteral("BrdFunc"));
-        manager = std::make_unique<TBrdManager>(CreateScriptEngine, dir.filePath(QStringLiteral("Components.ini")));
+        manager =
+            std::make_unique<TBrdManager>(CreateScriptEngine, dir.filePath(QStringLiteral("Components.ini")));
         manager->SetUiHooks(&ui);
         manager->SetHighlighter(&highlighter);
         manager->SetBeginners(false);
@@ -75,7 +76,9 @@ struct FuncFixture : ::testing::Test {
     }
 
     QString root() const { return dir.path(); }
-    QString boardFile(const QString& name) const { return dir.filePath(QStringLiteral("BrdFunc/") + name + ".wsc"); }
+    QString boardFile(const QString& name) const {
+        return dir.filePath(QStringLiteral("BrdFunc/") + name + ".wsc");
+    }
 
     // Writes a board into BrdFunc/ and returns its path.
     QString WriteBoard(const TInnerFB& board, const QString& dirPath = {}) {
@@ -102,8 +105,9 @@ struct FuncFixture : ::testing::Test {
     Variant Eval(const QString& expr) {
         Variant v;
         const QString text = manager->TranslateFunctions(expr);
-        if (!manager->EvalExpr(text, v)) ADD_FAILURE() << "evaluating " << expr.toStdString() << ": "
-                                                       << manager->LastError().toStdString();
+        if (!manager->EvalExpr(text, v))
+            ADD_FAILURE() << "evaluating " << expr.toStdString() << ": "
+                          << manager->LastError().toStdString();
         return v;
     }
     bool Registered(const QString& key) const { return manager->Functions().IndexOf(key) >= 0; }

@@ -1,7 +1,8 @@
 // A function made from the workspace's state computes what the workspace
 // did, even where variable names are longer than a parameter name.
-#include "FuncTestSupport.h"
 #include "boards/func/FunctionFromState.h"
+
+#include "FuncTestSupport.h"
 
 using namespace kx;
 using namespace kx::test;
@@ -19,8 +20,9 @@ TWorkspaceState State(const QString& expression, const QList<TStateVariable>& va
 
 TEST(FunctionFromState, VariablesBecomeParametersAndTheExpressionTheResult) {
     const tFn f = FunctionFromState(
-        "Area", State(QStringLiteral("w*h\u00B6"), {{"w", vkDouble, "m", false}, {"unused", vkVariant, "", true},
-                                                   {"h", vkDouble, "m", false}}));
+        "Area",
+        State(QStringLiteral("w*h\u00B6"),
+              {{"w", vkDouble, "m", false}, {"unused", vkVariant, "", true}, {"h", vkDouble, "m", false}}));
     EXPECT_TRUE(f.Defined);
     EXPECT_EQ(f.FnName, "Area");
     EXPECT_EQ(f.Code, "function Area(w,h)\nArea = w*h\nend function");
@@ -48,7 +50,8 @@ TEST(FunctionFromState, LongNamesAreCutAndTheTextFollowsThem) {
                                {"Length_abc", vkDouble, "m", false},
                                {"Length_ab", vkDouble, "m", false}});
     s.ProgramView = true;
-    s.ProgramText = QStringLiteral("' Velocity1 stays in a comment\nVelocity1 = Abs(velocity1)\nx.Velocity1 = 0");
+    s.ProgramText =
+        QStringLiteral("' Velocity1 stays in a comment\nVelocity1 = Abs(velocity1)\nx.Velocity1 = 0");
     const tFn f = FunctionFromState("Path", s);
     QStringList names;
     for (const TFnParam& p : f.Params)
@@ -63,8 +66,8 @@ TEST(FunctionFromState, LongNamesAreCutAndTheTextFollowsThem) {
 class FunctionFromStateRun : public FuncFixture {};
 
 TEST_F(FunctionFromStateRun, TheFunctionComputesWhatTheWorkspaceDid) {
-    const TWorkspaceState s = State("LongNameA*2 + LongNameB", {{"LongNameA", vkDouble, "", false},
-                                                                {"LongNameB", vkDouble, "", false}});
+    const TWorkspaceState s = State("LongNameA*2 + LongNameB",
+                                    {{"LongNameA", vkDouble, "", false}, {"LongNameB", vkDouble, "", false}});
     TInnerFB b;
     b.BoardName = "Made";
     b.Language = ScriptLanguage::VBScript;

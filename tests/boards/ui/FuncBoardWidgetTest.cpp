@@ -1,11 +1,12 @@
 // The function board on screen, driven as a user drives it: clicks insert,
 // Shift and right clicks show the menu for the slot, functions are dragged
 // between buttons, and the frame's expand buttons move the board.
+#include "boards/ui/FuncBoardWidget.h"
+
 #include "boards/file/BoardFile.h"
 #include "boards/func/Func.h"
 #include "boards/func/FuncButtons.h"
 #include "boards/highlighter/SynVBScriptSyn.h"
-#include "boards/ui/FuncBoardWidget.h"
 #include "core/messages/Messages.h"
 #include "core/script/BrdManager.h"
 #include "core/script/EngineFactory.h"
@@ -62,9 +63,10 @@ class FuncBoardWidgetTest : public QObject {
             TFnParam p;
             p.SetTexts(QStringLiteral("x"), {}, {}, {});
             f.Params.push_back(p);
-            f.Code = language == ScriptLanguage::JScript
-                         ? QStringLiteral("function %1(x)\n{\nreturn %2;\n}").arg(f.FnName, fns[i].second)
-                         : QStringLiteral("function %1(x)\n%1 = %2\nend function").arg(f.FnName, fns[i].second);
+            f.Code =
+                language == ScriptLanguage::JScript
+                    ? QStringLiteral("function %1(x)\n{\nreturn %2;\n}").arg(f.FnName, fns[i].second)
+                    : QStringLiteral("function %1(x)\n%1 = %2\nend function").arg(f.FnName, fns[i].second);
         }
         TBrdInfo info;
         info.Name = name;
@@ -92,7 +94,8 @@ class FuncBoardWidgetTest : public QObject {
         return out;
     }
 
-    static void dragAndDrop(FuncBoardWidget& from, int fromSlot, FuncButton* target, bool& entered, bool& dropped) {
+    static void dragAndDrop(FuncBoardWidget& from, int fromSlot, FuncButton* target, bool& entered,
+                            bool& dropped) {
         FuncMimeData mime(from, fromSlot);
         const QPoint at = target->rect().center();
         QDragEnterEvent enter(at, Qt::MoveAction | Qt::CopyAction, &mime, Qt::LeftButton, Qt::ShiftModifier);
@@ -100,7 +103,8 @@ class FuncBoardWidgetTest : public QObject {
         entered = enter.isAccepted();
         dropped = false;
         if (!entered) return;
-        QDropEvent drop(QPointF(at), Qt::MoveAction | Qt::CopyAction, &mime, Qt::LeftButton, Qt::ShiftModifier);
+        QDropEvent drop(QPointF(at), Qt::MoveAction | Qt::CopyAction, &mime, Qt::LeftButton,
+                        Qt::ShiftModifier);
         QApplication::sendEvent(target, &drop);
         dropped = drop.isAccepted();
     }
@@ -113,7 +117,8 @@ private slots:
         center = std::make_unique<MessageCenter>(ui, dir->path());
         MessageCenter::install(center.get());
         highlighter = std::make_unique<TSynVBScriptSyn>();
-        manager = std::make_unique<TBrdManager>(CreateScriptEngine, dir->filePath(QStringLiteral("Components.ini")));
+        manager = std::make_unique<TBrdManager>(CreateScriptEngine,
+                                                dir->filePath(QStringLiteral("Components.ini")));
         manager->SetUiHooks(&ui);
         manager->SetHighlighter(highlighter.get());
         manager->SetBeginners(false);
@@ -152,13 +157,14 @@ private slots:
         QTest::mouseClick(w.button(1), Qt::LeftButton, Qt::ShiftModifier);
         QVERIFY(w.menu()->isVisible());
         QCOMPARE(w.menuSlot(), 1);
-        QCOMPARE(items(w.menu()), (QStringList{"MiniHelp.../1/1", "Hyperlink.../1/0", "Edit.../1/1", "Delete/1/1"}));
+        QCOMPARE(items(w.menu()),
+                 (QStringList{"MiniHelp.../1/1", "Hyperlink.../1/0", "Edit.../1/1", "Delete/1/1"}));
         w.menu()->hide();
 
         QTest::mouseClick(w.button(3), Qt::RightButton);
         QCOMPARE(w.menuSlot(), 3);
-        QCOMPARE(items(w.menu()),
-                 (QStringList{"Define.../1/1", "Copy the state in func.../1/1", "Edit.../0/0", "Delete/0/0"}));
+        QCOMPARE(items(w.menu()), (QStringList{"Define.../1/1", "Copy the state in func.../1/1",
+                                               "Edit.../0/0", "Delete/0/0"}));
         w.menu()->hide();
         single = false;
         QTest::mouseClick(w.button(3), Qt::RightButton);
@@ -190,7 +196,8 @@ private slots:
         QVERIFY(one.button(1)->font().underline());
         QVERIFY(two.button(1)->font().underline());
         QVERIFY(!one.button(2)->font().underline());
-        QCOMPARE(one.button(2)->property("kxHint").toString(), QStringLiteral("|Half help   Half(x)\nHalf help\nmore"));
+        QCOMPARE(one.button(2)->property("kxHint").toString(),
+                 QStringLiteral("|Half help   Half(x)\nHalf help\nmore"));
         QCOMPARE(one.button(2)->toolTip(), QStringLiteral("Half(x)\nHalf help\nmore"));
 
         const QWidget* grid = one.button(1)->parentWidget();
@@ -212,7 +219,8 @@ private slots:
         writeBoard(QStringLiteral("Src"), {{QStringLiteral("Twice"), QStringLiteral("2*x")},
                                            {QStringLiteral("Half"), QStringLiteral("x/2")}});
         writeBoard(QStringLiteral("Dst"), {{QStringLiteral("Neg"), QStringLiteral("-x")}});
-        writeBoard(QStringLiteral("Js"), {{QStringLiteral("Sq"), QStringLiteral("x*x")}}, ScriptLanguage::JScript);
+        writeBoard(QStringLiteral("Js"), {{QStringLiteral("Sq"), QStringLiteral("x*x")}},
+                   ScriptLanguage::JScript);
         FuncBoardWidget& src = openBoard(QStringLiteral("Src"));
         FuncBoardWidget& dst = openBoard(QStringLiteral("Dst"));
         FuncBoardWidget& js = openBoard(QStringLiteral("Js"));
@@ -261,8 +269,8 @@ private slots:
     }
 
     void aBoardThatFailsToOpenGoesAway() {
-        QPointer<FuncBoardWidget> w = new FuncBoardWidget(
-            std::make_unique<TFunc>(*manager, ui, dir->path(), QStringLiteral("G")), ui);
+        QPointer<FuncBoardWidget> w =
+            new FuncBoardWidget(std::make_unique<TFunc>(*manager, ui, dir->path(), QStringLiteral("G")), ui);
         QVERIFY(!w->open(QStringLiteral("NoSuchBoard")));
         QVERIFY(w->func().Closing);
         QVERIFY(w);
