@@ -231,31 +231,31 @@ void TFunc::HyperlinkClicked(int slot) {
         OpenWebPage(Slot(slot)->FnHyperlink.trimmed(), QString(), ui_);
         return;
     }
-    if (!inner_) return;
+    if (!inner_ || !Slot(slot)) return;
     // A defined but empty slot tells the editor to make the function from
     // the workspace's state.
     inner_->Fn(slot).Defined = true;
-    bool changed = false;
-    if (OnEditBoard)
-        if (const auto text = OnEditBoard(*this, slot)) {
-            FileText = *text;
-            SaveFileText();
-            setContentEdited();
-            changed = true;
-        }
-    if (!changed) inner_->Fn(slot).Defined = false;
+    runEditor(slot, false);
 }
 
 void TFunc::EditClicked(int slot) {
-    if (!OnEditBoard) {
+    runEditor(slot, IsDefined(slot));
+}
+
+bool TFunc::runEditor(int slot, bool definedBefore) {
+    std::optional<QString> text;
+    if (OnEditBoard)
+        text = OnEditBoard(*this, slot);
+    else
         ui_.showInformation(QStringLiteral("The function-board editor is not available."));
-        return;
-    }
-    if (const auto text = OnEditBoard(*this, slot)) {
+    if (text) {
         FileText = *text;
         SaveFileText();
         setContentEdited();
+        return true;
     }
+    if (inner_ && Slot(slot)) inner_->Fn(slot).Defined = definedBefore;
+    return false;
 }
 
 void TFunc::EditBoardClicked() {
@@ -308,15 +308,8 @@ bool TFunc::RenameBoard() {
     const TBrdInfo oldInfo = Info;
     const QString oldFile = FileName();
     const QString oldText = FileText;
-    TInnerFB content;
     TBrdInfo info = Info;
-    const TBoardReadResult read = ParseBoardText(Info.Name, FileText, info, content);
-    if (!read.Ok) throw EM(QDir::toNativeSeparators(FileName()) + QStringLiteral(": ") + read.Error);
-    info.Name = name;
-    info.Classid = NewBoardClassId();
-    content.BoardName = name;
-    const QString newText = ComposeBoardText(content, info);
-
+    const QString newText = renamedText(name, info);
     if (isRegistered()) manager_.CloseBoard(*this);
     Info = info;
     FileText = newText;
@@ -329,16 +322,33 @@ bool TFunc::RenameBoard() {
     } catch (const EM& e) {
         refusal = e.message();
     }
-    if (isRegistered()) {
-        if (!accepted) {
-            Highlighted = true;
-            SetEnabled(false);
-            manager_.Reload();
-        }
-        setContentEdited();
-        return true;
+    if (!isRegistered()) {
+        restoreRefusedName(oldInfo, oldFile, oldText, refusal);
+        return false;
     }
-    // Refused: back under the old name, as it was; the old file never moved.
+    if (!accepted) {
+        Highlighted = true;
+        SetEnabled(false);
+        manager_.Reload();
+    }
+    setContentEdited();
+    return true;
+}
+
+QString TFunc::renamedText(const QString& name, TBrdInfo& info) const {
+    TInnerFB content;
+    const TBoardReadResult read = ParseBoardText(Info.Name, FileText, info, content);
+    if (!read.Ok) throw EM(QDir::toNativeSeparators(FileName()) + QStringLiteral(": ") + read.Error);
+    info.Name = name;
+    info.Classid = NewBoardClassId();
+    content.BoardName = name;
+    return ComposeBoardText(content, info);
+}
+
+// Back under the old name, as it was; the old file never moved.
+void TFunc::restoreRefusedName(const TBrdInfo& oldInfo, const QString& oldFile, const QString& oldText,
+                               const QString& refusal) {
+    const QString refusedName = Info.Name;
     QFile::remove(FileName());
     Info = oldInfo;
     FileText = oldText;
@@ -346,14 +356,13 @@ bool TFunc::RenameBoard() {
     try {
         manager_.OpenBoard(*this);
     } catch (const EM&) {
-        // It was open under this name a moment ago; whatever stops it now is
-        // reported by the message below.
+        // It was open under this name a moment ago; the message below says
+        // what happened to the rename.
     }
     RefreshView();
-    ui_.showMessage(QStringLiteral("The board cannot be opened as ") + name +
+    ui_.showMessage(QStringLiteral("The board cannot be opened as ") + refusedName +
                     (refusal.isEmpty() ? QString() : QStringLiteral(" (") + refusal + QLatin1Char(')')) +
                     QStringLiteral("; it keeps the name ") + oldInfo.Name + QLatin1Char('.'));
-    return false;
 }
 
 // --- drag and drop

@@ -119,6 +119,13 @@ private:
     bool registerWithManager();
     bool isRegistered() const;
     void setContentEdited();
+    // Runs the editor on the slot (0: the whole board); saves a changed text,
+    // else puts the slot's Defined flag back. Whether the text changed.
+    bool runEditor(int slot, bool definedBefore);
+    // The board's text under a new name and class id (`info` follows).
+    QString renamedText(const QString& name, TBrdInfo& info) const;
+    void restoreRefusedName(const TBrdInfo& oldInfo, const QString& oldFile, const QString& oldText,
+                            const QString& refusal);
 
     TBrdManager& manager_;
     UiHooks& ui_;

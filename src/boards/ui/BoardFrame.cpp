@@ -31,6 +31,11 @@ QToolButton* toolButton(QToolBar* bar, const QString& text, const QString& hint,
 
 } // namespace
 
+BoardFrame::BoardFrame(std::unique_ptr<TBoard> board, UiHooks& ui, QWidget* sheet)
+    : BoardFrame(*board, ui, sheet) {
+    owned_ = std::move(board);
+}
+
 BoardFrame::BoardFrame(TBoard& board, UiHooks& ui, QWidget* sheet)
     : QWidget(sheet)
     , board_(board)

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 class QAction;
 class QHBoxLayout;
@@ -21,8 +22,11 @@ class UiHooks;
 class BoardFrame : public QWidget {
     Q_OBJECT
 public:
-    // `board` and `ui` must outlive the frame (a derived frame owns its board).
+    // `board` and `ui` must outlive the frame.
     BoardFrame(TBoard& board, UiHooks& ui, QWidget* sheet = nullptr);
+    // The frame owns the board: it goes with the frame, after the frame has
+    // let go of its events.
+    BoardFrame(std::unique_ptr<TBoard> board, UiHooks& ui, QWidget* sheet = nullptr);
     ~BoardFrame() override;
 
     TBoard& board() { return board_; }
@@ -55,6 +59,7 @@ protected:
 private:
     void reparent(bool toPilesFrame);
 
+    std::unique_ptr<TBoard> owned_; // null when the board lives elsewhere
     TBoard& board_;
     UiHooks& ui_;
     QPointer<QWidget> sheet_;

@@ -92,8 +92,8 @@ FuncMimeData::FuncMimeData(FuncBoardWidget& source, int slot)
 // --- the board
 
 FuncBoardWidget::FuncBoardWidget(std::unique_ptr<TFunc> board, UiHooks& ui, QWidget* sheet)
-    : BoardFrame(*board, ui, sheet)
-    , func_(std::move(board)) {
+    : BoardFrame(std::unique_ptr<TBoard>(std::move(board)), ui, sheet)
+    , func_(static_cast<TFunc*>(&this->board())) {
     funcToolBar_ = new QToolBar(this);
     funcToolBar_->setObjectName(QStringLiteral("FuncToolBar"));
     QAction* edit = funcToolBar_->addAction(QStringLiteral("Edit"));

@@ -62,6 +62,7 @@ public:
     ~FuncBoardWidget() override;
 
     TFunc& func() { return *func_; }
+    const TFunc& func() const { return *func_; }
     // Opens the board from a file or a special name (TBoard::Create).
     bool open(const QString& fileName);
 
@@ -90,7 +91,7 @@ protected:
 private:
     void layoutButtons();
 
-    std::unique_ptr<TFunc> func_;
+    TFunc* func_; // owned by the frame
     std::array<FuncButton*, 20> buttons_{};
     QWidget* grid_ = nullptr;
     QToolBar* funcToolBar_ = nullptr;
