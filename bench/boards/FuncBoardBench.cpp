@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <unistd.h>
 
 namespace kx {
 namespace {
@@ -167,6 +168,9 @@ namespace {
 // formula in the workspace (the goal is at most 3 times).
 class CallReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal, so that scripts can read the figures.
+    CallReporter()
+        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
