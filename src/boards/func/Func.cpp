@@ -8,6 +8,7 @@
 #include "core/text/TextHelpers.h"
 #include "databoards/BoardClassId.h"
 #include "platform/Paths.h"
+#include "platform/TextFile.h"
 #include "platform/UiHooks.h"
 
 #include <QDir>
@@ -25,7 +26,9 @@ QString readBoardText(const QString& path) {
     // UTF-8 takes at least one byte a character: a longer file cannot be a board.
     if (file.size() > MaxBoardTextSize * 3)
         throw EM(QDir::toNativeSeparators(path) + QStringLiteral(" is too large to be a board file."));
-    return QString::fromUtf8(file.readAll());
+    // As the component loader reads it: by its declaration, else UTF-8 when
+    // valid, else Windows-1252.
+    return textfile::decodeXml(file.readAll());
 }
 
 bool sameFile(const QString& a, const QString& b) {
