@@ -1,10 +1,13 @@
 #include "CommandLineModule.h"
 
 #include "HeadlessSession.h"
+#include "modules/framework/ChartFileFormat.h"
+#include "modules/framework/GraphModule.h"
 #include "modules/framework/ModuleOptionsFile.h"
 #include "modules/framework/ModuleRegistry.h"
 #include "modules/framework/ModuleRun.h"
 #include "modules/framework/SingleFitModule.h"
+#include "modules/ui/charts/ChartExport.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 
@@ -23,14 +26,33 @@ int fail(int status, const QString& message) {
 }
 
 // Why the output file cannot be written as asked; empty when it can.
-QString outFileRefusal(const QString& file) {
+QString outFileRefusal(const QString& file, const QString& module) {
     if (file.isEmpty()) return {};
-    const QString suffix = QFileInfo(file).suffix().toLower();
-    if (suffix == QLatin1String("tsv")) return {};
-    if (suffix == QLatin1String("png") || suffix == QLatin1String("svg"))
-        return QStringLiteral("--out %1: charts cannot be drawn by this build yet; write the table as .tsv")
+    const std::optional<GraphOutputKind> kind = GraphOutputKindFor(file);
+    if (!kind)
+        return QStringLiteral("--out %1: the file name ends in .tsv (or .png, .svg for a chart)").arg(file);
+    if (*kind != GraphOutputKind::TableTsv &&
+        module.compare(QLatin1String("Graph"), Qt::CaseInsensitive) != 0)
+        return QStringLiteral("--out %1: only the Graph module draws a chart; write the table as .tsv")
             .arg(file);
-    return QStringLiteral("--out %1: the file name ends in .tsv (or .png, .svg for a chart)").arg(file);
+    return {};
+}
+
+// The size of a chart picture written from the command line.
+constexpr QSize ChartPictureSize(800, 600);
+
+// Draws the graph's chart into the --out file: exit 1 when the run gave no
+// chart, 2 when it cannot be drawn here (3-D without OpenGL) or written.
+int writeChart(const GraphModule& graph, const QString& file, ChartImageFormat format) {
+    if (graph.Table().kind == GraphKind::None)
+        return fail(1, QStringLiteral("the run gave no chart to draw"));
+    try {
+        const ChartBuilder builder(ChartOptions::For(graph.Options()));
+        WriteChartFile(file, GraphPictureBytes(builder, graph.Table(), {}, format, ChartPictureSize));
+    } catch (const EM& e) {
+        return fail(2, QStringLiteral("--out %1: %2").arg(file, e.message()));
+    }
+    return 0;
 }
 
 bool writeText(const QString& file, const QString& text) {
@@ -53,13 +75,26 @@ ModuleRun::Progress terminalProgress() {
 
 } // namespace
 
+bool ModuleOutputIsChart(const KorvaxCommandLine& line) {
+    const std::optional<GraphOutputKind> out = GraphOutputKindFor(line.outFile);
+    return out && *out != GraphOutputKind::TableTsv;
+}
+
+void ChooseChartPlatform() {
+    // Without a display a chart is drawn offscreen (a 3-D chart then says
+    // it cannot be drawn); with one, the display's platform gives 3-D its OpenGL.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 int RunCommandLineModule(const KorvaxCommandLine& line) {
     const ModuleRegistry registry = ModuleRegistry::Standard();
     const int index = registry.IndexOf(line.module);
     if (index < 0) return fail(2, QStringLiteral("Error: No such module ") + line.module);
     if (!registry.Available(index))
         return fail(2, QStringLiteral("module not available: ") + registry.Name(index));
-    if (const QString refusal = outFileRefusal(line.outFile); !refusal.isEmpty()) return fail(2, refusal);
+    if (const QString refusal = outFileRefusal(line.outFile, registry.Name(index)); !refusal.isEmpty())
+        return fail(2, refusal);
     if (!QFileInfo(line.file).isFile())
         return fail(2, QStringLiteral("the project \"%1\" does not exist").arg(line.file));
 
@@ -92,6 +127,10 @@ int RunCommandLineModule(const KorvaxCommandLine& line) {
     }
 
     const QString text = module->ResultText();
+    const std::optional<GraphOutputKind> out = GraphOutputKindFor(line.outFile);
+    if (out && *out != GraphOutputKind::TableTsv)
+        return writeChart(dynamic_cast<const GraphModule&>(*module), line.outFile,
+                          *out == GraphOutputKind::ChartSvg ? ChartImageFormat::Svg : ChartImageFormat::Png);
     if (!line.outFile.isEmpty()) {
         if (!writeText(line.outFile, text))
             return fail(2, QStringLiteral("cannot write \"%1\"").arg(line.outFile));

@@ -48,6 +48,11 @@ int main(int argc, char** argv) {
         return RunCommandLineCalculation(line);
     }
     case KorvaxCommandLine::RunModule: {
+        if (ModuleOutputIsChart(line)) {
+            ChooseChartPlatform();
+            QApplication app(argc, argv);
+            return RunCommandLineModule(line);
+        }
         QCoreApplication app(argc, argv);
         return RunCommandLineModule(line);
     }
