@@ -23,6 +23,16 @@ const QString kButtonStyle = QStringLiteral(
     "QPushButton { background: #f0f0f0; border: 1px solid #6c6c6c; border-radius: 2px; padding: 1px; }"
     "QPushButton:hover { border: 2px solid #0000d5; }");
 
+// Runs a user's command at the edge of the program: what it raises is shown
+// here and goes no further into the event loop.
+template <class Command> void atTheEdge(Command&& command) {
+    try {
+        command();
+    } catch (const EM& failure) {
+        ShowFailure(failure);
+    }
+}
+
 } // namespace
 
 // --- a button
@@ -58,8 +68,9 @@ void FuncButton::mouseMoveEvent(QMouseEvent* event) {
 void FuncButton::mouseReleaseEvent(QMouseEvent* event) {
     dragArmed_ = false;
     QPushButton::mouseReleaseEvent(event);
-    board_.func().ButtonReleased(slot_, event->button() == Qt::LeftButton,
-                                 event->modifiers() & Qt::ShiftModifier);
+    const bool left = event->button() == Qt::LeftButton;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    atTheEdge([&] { board_.func().ButtonReleased(slot_, left, shift); });
 }
 
 void FuncButton::dragEnterEvent(QDragEnterEvent* event) {
@@ -100,7 +111,7 @@ FuncBoardWidget::FuncBoardWidget(std::unique_ptr<TFunc> board, UiHooks& ui, QWid
     edit->setObjectName(QStringLiteral("tbEdit"));
     edit->setToolTip(QStringLiteral("Edit"));
     edit->setStatusTip(QStringLiteral("Edit the function board"));
-    connect(edit, &QAction::triggered, this, [this] { func_->EditBoardClicked(); });
+    connect(edit, &QAction::triggered, this, [this] { atTheEdge([this] { func_->EditBoardClicked(); }); });
     addLeftToolBar(funcToolBar_);
 
     auto* layout = new QVBoxLayout(content());
@@ -121,22 +132,14 @@ FuncBoardWidget::FuncBoardWidget(std::unique_ptr<TFunc> board, UiHooks& ui, QWid
     editItem_->setStatusTip(QStringLiteral("Edit the function"));
     deleteItem_ = menu_->addAction(MenuDelete);
     deleteItem_->setStatusTip(QStringLiteral("Delete the function"));
-    // Each action runs at the user's edge: what it raises is shown here.
-    auto guarded = [](auto&& action) {
-        try {
-            action();
-        } catch (const EM& failure) {
-            ShowFailure(failure);
-        }
-    };
     connect(miniHelpItem_, &QAction::triggered, this,
-            [=, this] { guarded([&] { func_->MiniHelpClicked(menuSlot_); }); });
+            [=, this] { atTheEdge([&] { func_->MiniHelpClicked(menuSlot_); }); });
     connect(hyperlinkItem_, &QAction::triggered, this,
-            [=, this] { guarded([&] { func_->HyperlinkClicked(menuSlot_); }); });
+            [=, this] { atTheEdge([&] { func_->HyperlinkClicked(menuSlot_); }); });
     connect(editItem_, &QAction::triggered, this,
-            [=, this] { guarded([&] { func_->EditClicked(menuSlot_); }); });
+            [=, this] { atTheEdge([&] { func_->EditClicked(menuSlot_); }); });
     connect(deleteItem_, &QAction::triggered, this,
-            [=, this] { guarded([&] { func_->DeleteClicked(menuSlot_); }); });
+            [=, this] { atTheEdge([&] { func_->DeleteClicked(menuSlot_); }); });
 
     func_->OnViewChanged = [this](TBoard&) {
         refreshButtons();

@@ -7,7 +7,9 @@
 #include "boards/func/Func.h"
 #include "boards/func/FuncButtons.h"
 #include "boards/highlighter/SynVBScriptSyn.h"
+#include "boards/insertion/FunctionInserter.h"
 #include "core/messages/Messages.h"
+#include "core/options/Options.h"
 #include "core/script/BrdManager.h"
 #include "core/script/EngineFactory.h"
 
@@ -35,6 +37,17 @@ public:
     }
     bool CloseBoard() override { return true; }
     void RefreshView() override {}
+};
+
+// The active field of a workspace, as the inserter sees it.
+class FieldPort : public IFunctionWorkspacePort {
+public:
+    std::optional<TInsertField> field;
+    QString written;
+    std::optional<TInsertField> ActiveField() override { return field; }
+    void WriteBack(const TInsertResult& result) override { written = result.text; }
+    TCalcMode CalcAutoMode() const override { return TCalcMode::Automatic; }
+    TWorkspaceState State() const override { return {}; }
 };
 
 } // namespace
@@ -144,6 +157,43 @@ private slots:
         QTest::mouseClick(w.button(2), Qt::LeftButton);
         QCOMPARE(inserted, QList<int>{1});
         QVERIFY(!w.menu()->isVisible());
+    }
+
+    // The button's click reaches the inserter and the call the active field.
+    void aClickInsertsTheCallIntoTheActiveField() {
+        writeBoard(QStringLiteral("One"), {{QStringLiteral("Twice"), QStringLiteral("2*x")},
+                                           {QStringLiteral("Half"), QStringLiteral("x/2")}});
+        writeBoard(QStringLiteral("Two"), {{QStringLiteral("Twice"), QStringLiteral("x+x")}});
+        FuncBoardWidget& one = openBoard(QStringLiteral("One"));
+        openBoard(QStringLiteral("Two"));
+        FieldPort port;
+        TOptions options{QString()};
+        options.fullSyntax = false;
+        TFunctionInserter inserter(port, options);
+        one.func().OnInsertFunction = [&](const TFunc& board, int slot) {
+            inserter.InsertFunction(*board.Content(), board.BoardName(), slot);
+        };
+        const struct {
+            const char* text;
+            int slot;
+            const char* expected;
+        } cases[] = {
+            {"3", 2, "3+Half(x)"},
+            {"3*", 2, "3*Half(x)"},
+            {"", 2, "Half(x)"},
+            {"3", 1, "3+One.Twice(x)"}, // Two has a Twice too
+        };
+        for (const auto& c : cases) {
+            port.field = TInsertField{
+                TInsertFieldKind::Expression, QString::fromLatin1(c.text), int(qstrlen(c.text)), 0, {}, 0, 0};
+            port.written.clear();
+            QTest::mouseClick(one.button(c.slot), Qt::LeftButton);
+            QCOMPARE(port.written, QString::fromLatin1(c.expected));
+        }
+        // No field has the caret: the message, and the program goes on.
+        port.field.reset();
+        QTest::mouseClick(one.button(2), Qt::LeftButton);
+        QCOMPARE(ui.texts(QStringLiteral("message")), QStringList{"Wrong field for a function"});
     }
 
     void shiftOrRightClicksShowTheMenuForTheSlot() {
