@@ -122,7 +122,7 @@ QString KorvaxCommandLine::HelpText() {
         "  --out FILE   write a module's results to FILE instead: .tsv for the table; for Graph\n"
         "               also .png or .svg for its chart (a 3-D chart needs a display with OpenGL)\n"
         "  --open FILE  open a board first (repeatable): a function board (.wsc) by its path\n"
-        "               or by its name in the root's BrdFunc folder\n"
+        "               or by its file name (Trig.wsc) in the root's BrdFunc folder\n"
         "  --vars       first print each variable as NAME = VALUE TEXT -> RESULT\n"
         "  --lang       the script language (VBScript unless told)\n"
         "  --deg        angles in degrees\n"
