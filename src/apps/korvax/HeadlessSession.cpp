@@ -2,6 +2,8 @@
 
 #include "platform/Paths.h"
 
+#include <cstdio>
+
 namespace kx {
 
 namespace {
@@ -29,6 +31,14 @@ HeadlessSession::HeadlessSession(const KorvaxCommandLine& line)
     session_.SetDegrees(line.degrees);
     // Results come from the one calculation the run asks for, not from typing.
     session_.workspace().SetCalcModeAll(TCalcMode::Manual);
+    boards_.Register({QStringLiteral("wsc")}, TBoardFiles::FunctionBoardOpener(session_.manager(), ui_, root_));
+}
+
+bool HeadlessSession::openBoards(const QStringList& files) {
+    QString error;
+    if (boards_.OpenAll(files, error)) return true;
+    std::fprintf(stderr, "korvax: %s\n", error.toLocal8Bit().constData());
+    return false;
 }
 
 } // namespace kx
