@@ -1,5 +1,6 @@
 #include "HeadlessSession.h"
 
+#include "databoards/host/DataBoard.h"
 #include "platform/Paths.h"
 
 #include <cstdio>
@@ -32,6 +33,10 @@ HeadlessSession::HeadlessSession(const KorvaxCommandLine& line)
     // Results come from the one calculation the run asks for, not from typing.
     session_.workspace().SetCalcModeAll(TCalcMode::Manual);
     boards_.Register({QStringLiteral("wsc")}, TBoardFiles::FunctionBoardOpener(session_.manager(), ui_, root_));
+    boards_.Register({QStringLiteral("dbd"), QStringLiteral("dat"), QStringLiteral("prn"), QStringLiteral("txt")},
+                     [this](const QString& path) -> std::unique_ptr<IBoard> {
+                         return OpenDataBoardFile(session_.manager(), path, TBoardFiles::GroupName, &options_);
+                     });
 }
 
 bool HeadlessSession::openBoards(const QStringList& files) {
