@@ -1,10 +1,12 @@
 #pragma once
 // A calculator session with no window, with what a command-line run needs
-// around it: the messages to standard error and the user's options.
+// around it: the messages to standard error, the user's options and the
+// analysis modules.
 
 #include "CommandLine.h"
 #include "core/app/CalculatorSession.h"
 #include "core/messages/Messages.h"
+#include "modules/framework/ModuleHost.h"
 #include "platform/UiHooks.h"
 
 namespace kx {
@@ -18,6 +20,7 @@ public:
     TCalculatorSession& session() { return session_; }
     TCalcSpot& workspace() { return session_.workspace(); }
     TOptions& options() { return options_; }
+    ModuleHost& modules() { return modules_; }
 
 private:
     QString root_;
@@ -31,6 +34,8 @@ private:
     } installed_{messages_};
     TOptions options_;
     TCalculatorSession session_;
+    // Module_ for the session's scripts.
+    ModuleHost modules_;
 };
 
 } // namespace kx

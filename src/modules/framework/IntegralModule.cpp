@@ -1,5 +1,6 @@
 #include "IntegralModule.h"
 
+#include "ModuleReport.h"
 #include "RoundTripText.h"
 #include "SolverProblem.h"
 
@@ -44,6 +45,16 @@ void IntegralModule::Compute(ModuleRun& run) {
     const SolverProblem p = MakeSolverProblem(run, options_);
     result_ = numerics::integrate(p.f, p.start, p.end, p.options);
     computed_ = true;
+}
+
+Variant IntegralModule::ResultValue() const {
+    if (!computed_ || result_.failure) return Variant::null();
+    return Variant(result_.value);
+}
+
+QString IntegralModule::ReportTable() const {
+    if (!computed_ || result_.failure) return {};
+    return ValueTableElement(QStringLiteral("Integral"), RoundTripText(result_.value));
 }
 
 QString IntegralModule::ResultText() const {

@@ -19,6 +19,10 @@ public:
     // The value in full, its estimated error, whether the precision was reached
     // (and why not), the points gone around, and the evaluation count.
     QString ResultText() const override;
+    // The integral (a double); Null when it has no value.
+    Variant ResultValue() const override;
+    // The integral as a single value.
+    QString ReportTable() const override;
 
     const numerics::IntegralResult& Result() const { return result_; }
 
