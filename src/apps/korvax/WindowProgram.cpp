@@ -1,8 +1,10 @@
 #include "WindowProgram.h"
 
+#include "ModuleWiring.h"
 #include "core/system/Desktop.h"
 #include "core/ui/MessageWindow.h"
 #include "core/ui/OptionsDialog.h"
+#include "modules/ui/window/ModulesWindow.h"
 #include "units/UnitsConverter.h"
 
 #include <QApplication>
@@ -52,9 +54,11 @@ TKorvaxProgram::TKorvaxProgram(const QString& root, bool traceLog)
     , units_(std::make_unique<TUnitsConverter>())
     , unitsPort_(*units_)
     , session_(root, loaded(options_), &extOptions_, ui_)
+    , modules_(session_.workspace(), ModuleRegistry::Standard(), ui_, &options_)
     , window_(session_, options_, extOptions_, ui_, root) {
     runTime_.start();
     createUnitsConverter();
+    createModules();
     ui_.setWindow(&window_);
     ui_.setMessageWindow(&window_.messageWindow());
     TraceLog(QStringLiteral("CalcSpot init"));
@@ -82,6 +86,7 @@ void TKorvaxProgram::createUnitsConverter() {
 
     unitsPage_ = std::make_unique<UnitsOptionsPage>();
     window_.onOptionsOpening = [this](TfrmOptions& dialog) {
+        if (modulesPanel_) modulesPanel_->AddOptionPages(dialog);
         unitsPage_->Load(options_.UnitsConverterOptions());
         dialog.addPage(QStringLiteral("Units Converter"), unitsPage_.get());
         QObject::connect(
@@ -94,6 +99,17 @@ void TKorvaxProgram::createUnitsConverter() {
             Qt::SingleShotConnection);
     };
     TraceLog(QStringLiteral("UnitConv init <1>"));
+}
+
+void TKorvaxProgram::createModules() {
+    modulesPanel_ = new TfmModules(modules_, session_.workspace(), ui_);
+    window_.SetModulesPanel(modulesPanel_,
+                            [this](const QString& module) { modulesPanel_->RunFromMenu(module); });
+    modulesPanel_->onOptionsRequested = [this](const QString& page) { window_.ShowOptions(page); };
+    // Closing the window stops a run; the run lets go of the workspace as it ends.
+    window_.onClosing = [this] { modules_.CancelAll(); };
+    ConnectModules(modules_, session_);
+    TraceLog(QStringLiteral("Modules init"));
 }
 
 TKorvaxProgram::~TKorvaxProgram() {

@@ -77,6 +77,14 @@ public:
     void SetExprModeMain(TMainState::ExprMode mode, int equations = 2);
     void CalculateCmd();
 
+    // The analysis modules, when the program has them: the panel goes below
+    // the workspace, and the Run menu's module commands (and their toolbar
+    // buttons) call onRunModule with the module's name ("Graph", "Roots",
+    // "Minima", "Maxima", "Integral", "Single_Fit").
+    void SetModulesPanel(QWidget* panel, std::function<void(const QString& module)> onRunModule);
+    // Called when the window closes, before anything is saved (running modules stop).
+    std::function<void()> onClosing;
+
     // IProjectWindow: a loaded project sets the view and expression mode.
     int View() const override { return int(state_.view()); }
     void SetView(int view) override { SetView(TMainState::View(view)); }
@@ -105,6 +113,7 @@ private:
                         std::function<void()> handler = {});
     void refreshStatus();
     void refreshModeMenus();
+    void refreshModuleCommands();
     void refreshWorkspace();
     void refreshCaption();
     void fillReopenMenu();
@@ -151,6 +160,7 @@ private:
     // The height the window had before the Reduced view.
     int heightBeforeReduced_ = 0;
     IConverterDialog* unitsDialog_ = nullptr;
+    std::function<void(const QString&)> runModule_;
     // The view to restore from the tray.
     TMainState::View trayView_ = TMainState::vExpression;
 };

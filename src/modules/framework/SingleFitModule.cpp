@@ -170,6 +170,17 @@ void SingleFitModule::Compute(ModuleRun& run) {
     fitted_ = true;
 }
 
+std::vector<std::pair<int, QString>> SingleFitModule::CopyBackFields() const {
+    std::vector<std::pair<int, QString>> fields;
+    if (!fitted_) return fields;
+    for (size_t i = 0; i < variables_.size() && i < result_.values.size() && i < variableIndexes_.size(); ++i)
+        if (variables_[i].varied)
+            fields.emplace_back(variableIndexes_[i], QString::fromStdString(variables_[i].name) +
+                                                         QStringLiteral(" = ") +
+                                                         RoundTripText(result_.values[i]));
+    return fields;
+}
+
 Variant SingleFitModule::ResultValue() const {
     if (!fitted_ || result_.values.size() != variables_.size()) return Variant::null();
     VariantArray rows = VariantArray::matrix(int32_t(variables_.size()), 4);

@@ -54,6 +54,9 @@ public:
     // Whether the last run fitted (else it only listed the variables).
     bool Fitted() const { return fitted_; }
     const std::vector<fit::FitVariable>& Variables() const { return variables_; }
+    // For Copy Back: each varied variable's workspace index and its field
+    // text «name = value», the fitted value in full precision.
+    std::vector<std::pair<int, QString>> CopyBackFields() const;
     // The workspace indexes of the variables, in their order.
     const std::vector<int>& VariableIndexes() const { return variableIndexes_; }
 
