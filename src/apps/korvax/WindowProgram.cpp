@@ -106,8 +106,19 @@ void TKorvaxProgram::createModules() {
     window_.SetModulesPanel(modulesPanel_,
                             [this](const QString& module) { modulesPanel_->RunFromMenu(module); });
     modulesPanel_->onOptionsRequested = [this](const QString& page) { window_.ShowOptions(page); };
-    // Closing the window stops a run; the run lets go of the workspace as it ends.
-    window_.onClosing = [this] { modules_.CancelAll(); };
+    modules_.SetCounters(&extOptions_.counters());
+    // Closing the window stops a run and waits for it to let go of the
+    // workspace before the project is closed; then the window closes.
+    window_.onClosing = [this] {
+        const bool running = modules_.RunningIndex() >= 0;
+        modules_.CancelAll();
+        closeAfterRun_ = running;
+        return !running;
+    };
+    QObject::connect(modulesPanel_, &TfmModules::runEnded, &window_, [this] {
+        if (std::exchange(closeAfterRun_, false)) QTimer::singleShot(0, &window_, &QWidget::close);
+    });
+    window_.onPause = [this] { modules_.Stop(modules_.RunningIndex()); };
     ConnectModules(modules_, session_);
     TraceLog(QStringLiteral("Modules init"));
 }

@@ -77,6 +77,8 @@ private:
     // The options dialog's "Units Converter" page (the dialog gives it back when it closes).
     std::unique_ptr<UnitsOptionsPage> unitsPage_;
     bool extSaved_ = false;
+    // The window was asked to close during a module's run: it closes when the run has ended.
+    bool closeAfterRun_ = false;
 };
 
 } // namespace kx

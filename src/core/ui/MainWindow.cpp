@@ -736,6 +736,7 @@ bool TfrmKorvax::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Pause && onPause) onPause();
         if (key->key() == Qt::Key_Control && !state_.suspended() && state_.calcMode() != TCalcMode::Manual) {
             state_.CtrlPressed();
             applyWorkspaceCalcMode();
@@ -764,8 +765,11 @@ void TfrmKorvax::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    if (onClosing && !onClosing()) {
+        event->ignore();
+        return;
+    }
     commands_.SetStarted(false);
-    if (onClosing) onClosing();
     SaveWindowState();
     QString error;
     if (!options_.SaveOptions(true, &error)) ShowMsg(QStringLiteral("Korvax.ini: ") + error);

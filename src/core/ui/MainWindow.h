@@ -82,8 +82,12 @@ public:
     // buttons) call onRunModule with the module's name ("Graph", "Roots",
     // "Minima", "Maxima", "Integral", "Single_Fit").
     void SetModulesPanel(QWidget* panel, std::function<void(const QString& module)> onRunModule);
-    // Called when the window closes, before anything is saved (running modules stop).
-    std::function<void()> onClosing;
+    // Asked when the window is to close, before anything is saved: false while
+    // something must end first (a module's run, which it is told to stop); the
+    // window then stays open, to be closed again once that has ended.
+    std::function<bool()> onClosing;
+    // The Pause key: a running module is asked to stop.
+    std::function<void()> onPause;
 
     // IProjectWindow: a loaded project sets the view and expression mode.
     int View() const override { return int(state_.view()); }

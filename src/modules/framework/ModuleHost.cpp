@@ -6,6 +6,7 @@
 #include "SingleFitModule.h"
 #include "core/messages/Messages.h"
 #include "core/options/Options.h"
+#include "core/options/UsageCounters.h"
 #include "core/text/TextHelpers.h"
 #include "core/workspace/CalcSpot.h"
 #include "modules/fit/FitData.h"
@@ -18,6 +19,17 @@
 namespace kx {
 
 namespace {
+
+// The usage counter each module's run increases.
+QString usageCounter(const QString& module) {
+    static const std::pair<const char*, const char*> names[] = {
+        {"Graph", "ProcGraph"}, {"Roots", "ProcRoots"},     {"Minima", "ProcMin"},
+        {"Maxima", "ProcMax"},  {"Integral", "ProcIntegr"}, {"Single_Fit", "ProcSingleFit"}};
+    for (const auto& [name, counter] : names)
+        if (module.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(counter);
+    return {};
+}
 
 // The window gets a chance to repaint and see its Stop button this often during a run.
 constexpr int EventsEveryMs = 30;
@@ -222,6 +234,8 @@ Variant ModuleHost::Run(int index, QString& opts, const QString& report) {
 
     slot.hasResults = false;
     slot.runXml = runXml;
+    if (const QString counter = usageCounter(Name(index)); counters_ && !counter.isEmpty())
+        counters_->increment(counter);
     const ModuleRun::Outcome outcome = run.Run([logic](ModuleRun& r) { logic->Compute(r); });
     slot.hasResults = true;
     opts = Options(index).join(QStringLiteral("\r\n"));

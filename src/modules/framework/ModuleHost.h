@@ -21,6 +21,7 @@ class ModuleRun;
 class TCalcSpot;
 class TOptions;
 class UiHooks;
+class UsageCounters;
 
 class ModuleHost : public IScriptObject {
 public:
@@ -34,6 +35,8 @@ public:
 
     // The window that shows the modules (null: none).
     void SetView(IModuleView* view) { view_ = view; }
+    // The usage counters a run increases ("ProcRoots", ...; null: none kept).
+    void SetCounters(UsageCounters* counters) { counters_ = counters; }
     // Receives the report of every run Execute completes (the undo log).
     std::function<void(const QString& report)> onReport;
     // Evaluates a script expression (the fit reads a user data board through it).
@@ -104,6 +107,7 @@ private:
     UiHooks& ui_;
     TOptions* options_;
     IModuleView* view_ = nullptr;
+    UsageCounters* counters_ = nullptr;
     std::vector<Slot> slots_;
     int running_ = -1;
     QElapsedTimer sinceEvents_;

@@ -1,6 +1,7 @@
 #include "modules/framework/ModuleHost.h"
 
 #include "ModuleWorkspace.h"
+#include "core/options/UsageCounters.h"
 #include "modules/framework/ModuleReport.h"
 #include "modules/framework/ModuleRun.h"
 #include "modules/framework/ModuleView.h"
@@ -61,6 +62,7 @@ protected:
         : w(GetParam())
         , host(w.spot(), ModuleRegistry::Standard(), w.ui, &w.options()) {
         host.onReport = [this](const QString& report) { reports << report; };
+        host.SetCounters(&counters);
         host.evaluate = [this](const QString& expr, Variant& value) {
             return w.session().manager().EvalQuiet(expr, value);
         };
@@ -86,6 +88,7 @@ protected:
     PointsBoard board{QStringLiteral("; x, y\n1, 3\n2, 5.2\n3, 6.8\n4, 9.1\n")};
     ModuleHost host;
     QStringList reports;
+    UsageCounters counters;
 };
 
 // r is the result of the last Execute, o its options (by reference in VBScript).
@@ -137,6 +140,8 @@ TEST_P(ModuleHostTest, ExecuteRunsEveryModuleFromAScript) {
         EXPECT_TRUE(IsProjectText(report)) << report.toStdString();
         EXPECT_FALSE(w.spot().Locked());
     }
+    for (const char* counter : {"ProcRoots", "ProcMin", "ProcMax", "ProcIntegr", "ProcGraph"})
+        EXPECT_EQ(counters.value(QString::fromLatin1(counter)), 1) << counter;
 }
 
 TEST_P(ModuleHostTest, TheFitReadsAUserBoardForAClient) {
@@ -169,9 +174,10 @@ TEST_P(ModuleHostTest, OptionsComeBackCompleteAndStayInTheOptionsFile) {
                     "True, True, o, \"\")",
                     "var r = Module_.Execute('Roots', true, true, 'Prec=-9\\r\\nOther=1', '');"}),
               QString());
-    if (vb())
+    if (vb()) {
         EXPECT_EQ(eval({"o", "o"}).toString(),
                   QStringLiteral("Prec=-9\r\nNParts=200\r\nMaxIter=100\r\nExtSearch=0"));
+    }
     EXPECT_EQ(host.Options(host.IndexOf(QStringLiteral("Roots"))).first(), QStringLiteral("Prec=-9"));
 
     // Written at the end of the program and read by the next one.
@@ -199,7 +205,9 @@ TEST_P(ModuleHostTest, WhatExecuteDoesWithoutRunning) {
                     "r = Module_.Execute('Integral', true, false, 'Prec=-3', '');"}),
               QString());
     EXPECT_TRUE(eval({"IsNull(r)", "r === null"}).toBool());
-    if (vb()) EXPECT_EQ(eval({"o", "o"}).toString(), QStringLiteral("Prec=-3"));
+    if (vb()) {
+        EXPECT_EQ(eval({"o", "o"}).toString(), QStringLiteral("Prec=-3"));
+    }
     EXPECT_EQ(view.events, QStringList({"show 4", "clear 4"}));
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_EQ(host.Options(4).first(), QStringLiteral("Prec=-6")) << "options apply only to a run";

@@ -15,12 +15,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDirIterator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <cmath>
 
 namespace kx::test {
@@ -210,21 +212,41 @@ TEST_P(ModulesWindowTest, TheIntegralShowsItsValuePrecisionAndTable) {
 INSTANTIATE_TEST_SUITE_P(Languages, ModulesWindowTest, ::testing::Values(VBScript, JScript),
                          [](const auto& info) { return info.param == VBScript ? "VBScript" : "JScript"; });
 
+// An installation root laid out from the shipped template (the units file among it).
+class ProgramRoot {
+public:
+    ProgramRoot() {
+        const QString from = QStringLiteral(KORVAX_TEMPLATE_DIR "/");
+        QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString target = path() + QDir(from).relativeFilePath(file);
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            QFile::copy(file, target);
+        }
+        for (const char* sub : {"Bin", "Temp", "Projects", "Templates"})
+            QDir(path()).mkpath(QLatin1String(sub));
+    }
+    QString path() const { return dir_.path() + QLatin1Char('/'); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Types an expression and a variable into the program's workspace, as after
+// the first activation (which would open the start-up project).
+void typeProject(TKorvaxProgram& program, const QString& expression, const QString& variable) {
+    TCalcSpot& spot = program.session().workspace();
+    spot.loading = false;
+    spot.SetCalcField(-1, expression);
+    spot.SetCalcField(1, variable);
+    spot.Vars.ArrangeVars();
+}
+
 // The program put together: the Run menu opens the module window on the module's tab.
 TEST(ModulesProgramTest, TheRunMenuOpensTheModuleOnItsTab) {
-    QTemporaryDir dir;
-    const QString root = dir.path() + QLatin1Char('/');
-    const QString from = QStringLiteral(KORVAX_TEMPLATE_DIR "/");
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = root + QDir(from).relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        ASSERT_TRUE(QFile::copy(file, target));
-    }
-    for (const char* sub : {"Bin", "Temp", "Projects", "Templates"})
-        QDir(root).mkpath(QLatin1String(sub));
-    TKorvaxProgram program(root, false);
+    ProgramRoot root;
+    TKorvaxProgram program(root.path(), false);
     TfrmKorvax& window = program.window();
     QAction* roots = window.command(QStringLiteral("Run/Roots..."));
     ASSERT_TRUE(roots);
@@ -233,15 +255,11 @@ TEST(ModulesProgramTest, TheRunMenuOpensTheModuleOnItsTab) {
     // Roots is for explicit expressions and equations, the integral for explicit ones only.
     window.SetExprModeMain(TMainState::emParametric);
     EXPECT_FALSE(roots->isEnabled());
+    EXPECT_FALSE(window.command(QStringLiteral("Run/Integral / Drv..."))->isEnabled());
     EXPECT_TRUE(window.command(QStringLiteral("Run/Graph/Tab..."))->isEnabled());
     window.SetExprModeMain(TMainState::emExplicit);
 
-    TCalcSpot& spot = program.session().workspace();
-    // As after the first activation, which would open the start-up project.
-    spot.loading = false;
-    spot.SetCalcField(-1, QStringLiteral("x*x - 2"));
-    spot.SetCalcField(1, QStringLiteral("x = 0..3"));
-    spot.Vars.ArrangeVars();
+    typeProject(program, QStringLiteral("x*x - 2"), QStringLiteral("x = 0..3"));
     roots->trigger();
     TfmModules& modules = program.modulesPanel();
     EXPECT_FALSE(modules.isHidden());
@@ -250,10 +268,53 @@ TEST(ModulesProgramTest, TheRunMenuOpensTheModuleOnItsTab) {
         modules.Frame(QStringLiteral("Roots"))->findChild<QTableWidget*>(QStringLiteral("sgResults"));
     ASSERT_EQ(list->rowCount(), 1);
     EXPECT_NEAR(list->item(0, 1)->text().toDouble(), std::sqrt(2.0), 1e-9);
+    // The run left its report in the undo log.
+    EXPECT_TRUE(program.session()
+                    .undoLog()
+                    .GetRecord(program.session().undoLog().RecordCount() - 1)
+                    .contains(QStringLiteral("Proc=\"Roots\"")));
     // Module_ is the scripts' way to the same modules.
     Variant r;
     ASSERT_TRUE(program.session().manager().EvalQuiet(QStringLiteral("IsObject(Module_)"), r));
     EXPECT_TRUE(r.toBool());
+}
+
+TEST(ModulesProgramTest, PauseStopsARunAndClosingWaitsForItsEnd) {
+    ProgramRoot root;
+    TKorvaxProgram program(root.path(), false);
+    program.options().retrieveLastProject = false;
+    program.options().autoSaveKXp = QStringLiteral("No");
+    TfrmKorvax& window = program.window();
+    window.commands().SetStarted(true);
+    typeProject(program, QStringLiteral("x*x"), QStringLiteral("x = 0..1;0.000001"));
+    QAction* graph = window.command(QStringLiteral("Run/Graph/Tab..."));
+    QTableWidget* table = program.modulesPanel()
+                              .Frame(QStringLiteral("Graph"))
+                              ->findChild<QTableWidget*>(QStringLiteral("sgTable"));
+
+    // Pause, at the first chance the run gives the window.
+    QTimer::singleShot(0, &window, [&window] {
+        QKeyEvent pause(QEvent::KeyPress, Qt::Key_Pause, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &pause);
+    });
+    graph->trigger();
+    EXPECT_GT(table->rowCount(), 0);
+    EXPECT_LT(table->rowCount(), 1000001);
+    EXPECT_FALSE(program.session().workspace().Locked());
+
+    // Closing during a run: the window stays until the run has let go of the workspace.
+    bool closedAtOnce = true, lockedThen = false;
+    QTimer::singleShot(0, &window, [&] {
+        closedAtOnce = window.close();
+        lockedThen = program.session().workspace().Locked();
+    });
+    graph->trigger();
+    EXPECT_FALSE(closedAtOnce);
+    EXPECT_TRUE(lockedThen);
+    EXPECT_TRUE(window.Started());
+    EXPECT_FALSE(program.session().workspace().Locked());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.Started()) << "the window closes once the run has ended";
 }
 
 } // namespace

@@ -147,12 +147,16 @@ void TfmModules::RunProgress(int index, double fraction) {
 
 void TfmModules::RunEnded(int index) {
     TfmMdlGeneral* frame = Frame(index);
-    if (!frame) return;
+    if (!frame) {
+        emit runEnded(index);
+        return;
+    }
     frame->SetRunState(true);
     if (host_.HasResults(index))
         frame->ShowResults();
     else
         frame->ClearResults();
+    emit runEnded(index);
 }
 
 void TfmModules::ResultsCleared(int index) {

@@ -58,6 +58,10 @@ public:
     void ResultsCleared(int index) override;
     QString ChartElement(int) override { return {}; }
 
+Q_SIGNALS:
+    // A module's run ended (completed, stopped or failed).
+    void runEnded(int index);
+
 private:
     ModuleHost& host_;
     QTabWidget* pcModules_;
