@@ -109,6 +109,30 @@ QStringList SingleFitModule::OptionLines() const {
             iterationsKey + QLatin1Char('=') + QString::number(settings_.maxIterations)};
 }
 
+void SingleFitModule::SetPoint(size_t point, const QString& x, const QString& y, const QString& sigma) {
+    if (point >= points_.size()) return;
+    fit::FitPoint p = points_[point];
+    const auto number = [&p](const QString& text, const char* what) {
+        bool ok = false;
+        const double v = text.trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(v))
+            throw EM(QStringLiteral("Line %1: %2 \"%3\" is not a number")
+                         .arg(p.line)
+                         .arg(QLatin1String(what), text));
+        return v;
+    };
+    p.x = number(x, "x");
+    p.y = number(y, "y");
+    p.sigma = number(sigma, "the error");
+    if (p.sigma == 0) throw EM(QStringLiteral("Line %1: the error of y cannot be 0").arg(p.line));
+    p.hasSigma = p.hasSigma || p.sigma != 1;
+    // Equal neighbours are allowed, as when the data are read.
+    if ((point > 0 && p.x < points_[point - 1].x) ||
+        (point + 1 < points_.size() && p.x > points_[point + 1].x))
+        throw EM(QStringLiteral("X values must be in increasing order."));
+    points_[point] = p;
+}
+
 void SingleFitModule::SetIncluded(size_t point, bool included) {
     if (point < points_.size()) points_[point].included = included;
 }

@@ -46,6 +46,10 @@ public:
     const std::vector<fit::FitPoint>& Data() const { return points_; }
     // Includes or excludes a point of the data (by position).
     void SetIncluded(size_t point, bool included);
+    // Changes a point of the data (by position) as the user typed it. Raises
+    // EM, and changes nothing, for a value that is no number, an error σ of 0
+    // or an x out of the increasing order.
+    void SetPoint(size_t point, const QString& x, const QString& y, const QString& sigma);
     // Vary flags and start values by name; names the workspace does not have are ignored.
     void SetVariableChoices(std::vector<FitVariableChoice> choices) { choices_ = std::move(choices); }
     void SetCriterion(fit::FitCriterion criterion) { settings_.criterion = criterion; }

@@ -209,8 +209,69 @@ TEST_P(ModulesWindowTest, TheIntegralShowsItsValuePrecisionAndTable) {
     EXPECT_NEAR(cell(*page.sgTable, 2, 3).toDouble(), 1.0, 1e-6); // (x²)' at 0.5
 }
 
+TEST_P(ModulesWindowTest, TypedDataGoToTheFitOrAreRefused) {
+    w.Open({QStringLiteral("a*x + b")}, {{"x", "0..5"}, {"a", "1"}, {"b", "0"}});
+    window.RunFromMenu(QStringLiteral("Single_Fit"));
+    auto& page = static_cast<FitResultPage&>(window.Frame(index("Single_Fit"))->Page());
+    auto& fit = *static_cast<SingleFitModule*>(host.Module(index("Single_Fit")));
+    ASSERT_TRUE(page.LoadData(QStringLiteral("1, 3\n2, 5\n3, 7\n"), QStringLiteral("<test>")));
+    const struct {
+        int row, column;
+        const char* typed;
+        const char* message; // empty: taken
+        const char* shown;   // the cell afterwards
+    } cases[] = {
+        {1, 3, "5.5", "", "5.5"},
+        {1, 2, "abc", "Line 2: x \"abc\" is not a number", "2"},
+        {2, 4, "0", "Line 3: the error of y cannot be 0", "1"},
+        {0, 2, "2.5", "X values must be in increasing order.", "1"},
+        {2, 4, "0.25", "", "0.25"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui.events.clear();
+        page.sgTable->item(c.row, c.column)->setText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(ui.texts(QStringLiteral("message")).join('\n'), QString::fromLatin1(c.message));
+        EXPECT_EQ(cell(*page.sgTable, c.row, c.column), QString::fromLatin1(c.shown));
+    }
+    EXPECT_EQ(fit.Data()[1].y, 5.5);
+    EXPECT_EQ(fit.Data()[2].sigma, 0.25);
+    EXPECT_EQ(fit.Data()[0].x, 1.0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, ModulesWindowTest, ::testing::Values(VBScript, JScript),
                          [](const auto& info) { return info.param == VBScript ? "VBScript" : "JScript"; });
+
+// A chart frame given for the graph: it shows the graph's results and gives its picture to the report.
+class ChartPage : public ModuleResultPage {
+public:
+    void ShowResults(IModuleLogic&) override { ++shown; }
+    void ClearResults() override {}
+    QString TableText() const override { return {}; }
+    QString ChartElement() const override {
+        return QStringLiteral("<Result_chart Type=\"VML\" >\r\n</Result_chart>");
+    }
+    int shown = 0;
+};
+
+TEST(ModulesWindowMakersTest, AGivenPageServesItsModule) {
+    ModuleWorkspace w(VBScript);
+    ModuleHost host(w.spot(), ModuleRegistry::Standard(), w.ui, nullptr);
+    ChartPage* chart = nullptr;
+    ModulePageMakers makers;
+    makers.page = [&chart](IModuleLogic&, const QString& name) -> ModuleResultPage* {
+        return name == QLatin1String("Graph") ? (chart = new ChartPage) : nullptr;
+    };
+    TfmModules window(host, w.spot(), w.ui, nullptr, makers);
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(&window.Frame(QStringLiteral("Graph"))->Page(), chart);
+    EXPECT_TRUE(dynamic_cast<SearchResultPage*>(&window.Frame(QStringLiteral("Roots"))->Page()));
+    w.Open({QStringLiteral("x")}, {{"x", "0..1"}});
+    window.RunFromMenu(QStringLiteral("Graph"));
+    EXPECT_EQ(chart->shown, 1);
+    EXPECT_TRUE(host.MakeReport(0).contains(QStringLiteral("<Result_chart Type=\"VML\" >")));
+    EXPECT_TRUE(host.MakeReport(host.IndexOf(QStringLiteral("Roots"))).isEmpty()) << "no run, no report";
+}
 
 // An installation root laid out from the shipped template (the units file among it).
 class ProgramRoot {

@@ -1,5 +1,6 @@
 #include "FitPage.h"
 
+#include "core/messages/Messages.h"
 #include "core/workspace/CalcSpot.h"
 #include "modules/fit/FitData.h"
 #include "modules/framework/RoundTripText.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -60,6 +62,9 @@ FitResultPage::FitResultPage(SingleFitModule& fit, TCalcSpot& spot, UiHooks& ui,
     });
     connect(sgTable, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
         if (column == dcInc) ToggleIncluded(row);
+    });
+    connect(sgTable, &QTableWidget::cellChanged, this, [this](int row, int column) {
+        if (column == dcX || column == dcY || column == dcSigma) DataEdited(row);
     });
 
     bbFit = new QPushButton(QStringLiteral("    F  I  T"));
@@ -157,6 +162,7 @@ void FitResultPage::PasteData() {
 }
 
 void FitResultPage::fillData() {
+    const QSignalBlocker quiet(sgTable);
     const std::vector<fit::FitPoint>& points = fit_.Data();
     const fit::FitResult& result = fit_.Result();
     const bool fitted = fit_.Fitted();
@@ -174,7 +180,7 @@ void FitResultPage::fillData() {
                                  hasFit ? RoundTripText(y) : QString(),
                                  hasFit ? RoundTripText(y - p.y) : QString()};
         for (int c = 0; c < 7; ++c)
-            sgTable->setItem(r, c, cell(texts[c]));
+            sgTable->setItem(r, c, cell(texts[c], c == dcX || c == dcY || c == dcSigma));
     }
     sgTable->resizeColumnsToContents();
     if (!points.empty())
@@ -257,6 +263,26 @@ void FitResultPage::ToggleIncluded(int row) {
     const bool include = item->text() != Flag;
     item->setText(include ? Flag : QString());
     fit_.SetIncluded(size_t(row), include);
+}
+
+void FitResultPage::DataEdited(int row) {
+    const auto text = [this, row](int column) {
+        const QTableWidgetItem* item = sgTable->item(row, column);
+        return item ? item->text() : QString();
+    };
+    try {
+        fit_.SetPoint(size_t(row), text(dcX), text(dcY), text(dcSigma));
+    } catch (const EM& e) {
+        ui_.showMessage(e.message());
+    }
+    // The row shows what the module holds now; its fit is gone with the change.
+    const QSignalBlocker quiet(sgTable);
+    const fit::FitPoint& p = fit_.Data()[size_t(row)];
+    sgTable->item(row, dcX)->setText(RoundTripText(p.x));
+    sgTable->item(row, dcY)->setText(RoundTripText(p.y));
+    sgTable->item(row, dcSigma)->setText(RoundTripText(p.sigma));
+    for (int c : {dcFit, dcResidual})
+        sgTable->item(row, c)->setText(QString());
 }
 
 void FitResultPage::CopyBack() {

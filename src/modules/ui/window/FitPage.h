@@ -37,6 +37,8 @@ public:
     // Toggles the Vary flag of a variable row or the Inc flag of a data row.
     void ToggleVary(int row);
     void ToggleIncluded(int row);
+    // A typed x, y or σ goes to the module, or the cell takes its value back with a message.
+    void DataEdited(int row);
 
     QTableWidget* sgVars;
     QTableWidget* sgTable;

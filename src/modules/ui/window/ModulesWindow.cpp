@@ -41,7 +41,8 @@ std::unique_ptr<TfmOptGeneral> makeOptionFrame(IModuleLogic& logic, const QStrin
 
 } // namespace
 
-TfmModules::TfmModules(ModuleHost& host, TCalcSpot& spot, UiHooks& ui, QWidget* parent)
+TfmModules::TfmModules(ModuleHost& host, TCalcSpot& spot, UiHooks& ui, QWidget* parent,
+                       const ModulePageMakers& makers)
     : QWidget(parent)
     , host_(host) {
     setObjectName(QStringLiteral("fmModules"));
@@ -56,14 +57,16 @@ TfmModules::TfmModules(ModuleHost& host, TCalcSpot& spot, UiHooks& ui, QWidget* 
     options_.resize(size_t(host.Count()));
     for (int i = 0; i < host.Count(); ++i) {
         IModuleLogic* logic = host.Module(i);
-        ModuleResultPage* page = logic ? makePage(*logic, host.Name(i), spot, ui) : nullptr;
+        ModuleResultPage* page = logic && makers.page ? makers.page(*logic, host.Name(i)) : nullptr;
+        if (logic && !page) page = makePage(*logic, host.Name(i), spot, ui);
         // The tab keeps its place (page index = module index + 1) even for a module not built.
         auto* frame = page ? new TfmMdlGeneral(host, i, page) : nullptr;
         pcModules_->addTab(frame ? static_cast<QWidget*>(frame) : new QWidget, host.Name(i));
         pcModules_->setTabVisible(i + 1, false);
         if (!frame) continue;
         frames_[size_t(i)] = frame;
-        options_[size_t(i)] = makeOptionFrame(*logic, host.Name(i));
+        if (makers.options) options_[size_t(i)] = makers.options(*logic, host.Name(i));
+        if (!options_[size_t(i)]) options_[size_t(i)] = makeOptionFrame(*logic, host.Name(i));
         if (auto* fit = qobject_cast<FitResultPage*>(page))
             connect(fit, &FitResultPage::fitRequested, frame, &TfmMdlGeneral::RunModule);
         connect(frame, &TfmMdlGeneral::optionsRequested, this, [this, i](const QString& module) {
@@ -157,6 +160,11 @@ void TfmModules::RunEnded(int index) {
     else
         frame->ClearResults();
     emit runEnded(index);
+}
+
+QString TfmModules::ChartElement(int index) {
+    TfmMdlGeneral* frame = Frame(index);
+    return frame ? frame->Page().ChartElement() : QString();
 }
 
 void TfmModules::ResultsCleared(int index) {

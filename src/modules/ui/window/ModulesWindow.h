@@ -22,10 +22,23 @@ class TfmOptGeneral;
 class TfrmOptions;
 class UiHooks;
 
+class IModuleLogic;
+class ModuleResultPage;
+
+// What a part of the program adds for a module (the graph's chart frame and
+// its option frame): each returns null for a module it does not serve.
+struct ModulePageMakers {
+    std::function<ModuleResultPage*(IModuleLogic& logic, const QString& name)> page;
+    std::function<std::unique_ptr<TfmOptGeneral>(IModuleLogic& logic, const QString& name)> options;
+};
+
 class TfmModules : public QWidget, public IModuleView {
     Q_OBJECT
 public:
-    TfmModules(ModuleHost& host, TCalcSpot& spot, UiHooks& ui, QWidget* parent = nullptr);
+    // `makers` come first; the pages of this folder serve the rest (the graph
+    // with a plain table until its chart frame is given).
+    TfmModules(ModuleHost& host, TCalcSpot& spot, UiHooks& ui, QWidget* parent = nullptr,
+               const ModulePageMakers& makers = {});
     ~TfmModules() override;
 
     // The Run menu: shows the module and runs it for the main window.
@@ -56,7 +69,7 @@ public:
     void RunProgress(int index, double fraction) override;
     void RunEnded(int index) override;
     void ResultsCleared(int index) override;
-    QString ChartElement(int) override { return {}; }
+    QString ChartElement(int index) override;
 
 Q_SIGNALS:
     // A module's run ended (completed, stopped or failed).

@@ -23,6 +23,8 @@ public:
     virtual void BeforeRun(IModuleLogic&) {}
     // The table for the clipboard: rows on lines, cells separated by tabs, no header.
     virtual QString TableText() const = 0;
+    // The page's chart as a report's "Result_chart" element; empty without a chart.
+    virtual QString ChartElement() const { return {}; }
     // Whether the module takes data (the frame's "Data" button).
     virtual bool TakesData() const { return false; }
     // The "Data" button's items.
