@@ -108,12 +108,16 @@ TEST_P(ModulesWindowTest, StopEndsALongRunWithTheWorkspaceRestored) {
     EXPECT_EQ(frame.tbCancel->text(), QStringLiteral(" Cancel"));
     EXPECT_TRUE(frame.tbRecalc->isEnabled());
     // What was computed before the stop stays on screen.
-    EXPECT_LT(table("Graph", "sgTable").rowCount(), 1000001);
+    auto& graph = static_cast<GraphTablePage&>(frame.Page());
+    EXPECT_GT(graph.model->rowCount(), 0);
+    EXPECT_LT(graph.model->rowCount(), 1000001);
+    EXPECT_EQ(graph.model->data(graph.model->index(1, 0), Qt::DisplayRole).toString(),
+              QStringLiteral("1e-06"));
 
     // Idle, the button cancels the module: cleared and hidden.
     frame.tbCancel->trigger();
     EXPECT_FALSE(window.IsModuleVisible(index("Graph")));
-    EXPECT_EQ(table("Graph", "sgTable").rowCount(), 0);
+    EXPECT_EQ(graph.model->rowCount(), 0);
     EXPECT_TRUE(window.isHidden());
 }
 
@@ -349,9 +353,8 @@ TEST(ModulesProgramTest, PauseStopsARunAndClosingWaitsForItsEnd) {
     window.commands().SetStarted(true);
     typeProject(program, QStringLiteral("x*x"), QStringLiteral("x = 0..1;0.000001"));
     QAction* graph = window.command(QStringLiteral("Run/Graph/Tab..."));
-    QTableWidget* table = program.modulesPanel()
-                              .Frame(QStringLiteral("Graph"))
-                              ->findChild<QTableWidget*>(QStringLiteral("sgTable"));
+    GraphTableModel* table =
+        static_cast<GraphTablePage&>(program.modulesPanel().Frame(QStringLiteral("Graph"))->Page()).model;
 
     // Pause, at the first chance the run gives the window.
     QTimer::singleShot(0, &window, [&window] {

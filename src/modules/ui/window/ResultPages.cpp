@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -134,33 +135,51 @@ QString IntegralResultPage::TableText() const {
     return sgTable->rowCount() > 0 ? TableWidgetText(*sgTable) : lbIntegral->text();
 }
 
+void GraphTableModel::SetTable(GraphTable table) {
+    beginResetModel();
+    table_ = std::move(table);
+    endResetModel();
+}
+
+int GraphTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(table_.rows.size());
+}
+
+int GraphTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(table_.columns.size());
+}
+
+QVariant GraphTableModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    const std::vector<double>& row = table_.rows[size_t(index.row())];
+    return size_t(index.column()) < row.size() ? RoundTripText(row[size_t(index.column())]) : QString();
+}
+
+QVariant GraphTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Vertical) return section + 1;
+    return section < table_.columns.size() ? table_.columns[section] : QString();
+}
+
 GraphTablePage::GraphTablePage(QWidget* parent)
     : ModuleResultPage(parent) {
-    sgTable = resultTable(QStringLiteral("sgTable"));
+    model = new GraphTableModel(this);
+    sgTable = new QTableView;
+    sgTable->setObjectName(QStringLiteral("sgTable"));
+    sgTable->setModel(model);
+    sgTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sgTable->horizontalHeader()->setStretchLastSection(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(sgTable);
 }
 
 void GraphTablePage::ShowResults(IModuleLogic& logic) {
-    auto* graph = dynamic_cast<GraphModule*>(&logic);
-    if (!graph) return;
-    const GraphTable& table = graph->Table();
-    std::vector<QStringList> rows;
-    rows.reserve(table.rows.size());
-    for (const std::vector<double>& values : table.rows) {
-        QStringList row;
-        for (double v : values)
-            row << RoundTripText(v);
-        rows.push_back(std::move(row));
-    }
-    FillTable(*sgTable, table.columns, rows);
+    if (auto* graph = dynamic_cast<GraphModule*>(&logic)) model->SetTable(graph->Table());
 }
 
 void GraphTablePage::ClearResults() {
-    sgTable->clear();
-    sgTable->setRowCount(0);
-    sgTable->setColumnCount(0);
+    model->SetTable({});
 }
 
 } // namespace kx

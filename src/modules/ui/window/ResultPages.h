@@ -3,9 +3,13 @@
 // result list, the integral's value and table, the graph's table (until its
 // chart frame comes). Every number arrives as text from the module's logic.
 
+#include "modules/framework/GraphData.h"
+
+#include <QAbstractTableModel>
 #include <QWidget>
 
 class QLabel;
+class QTableView;
 class QTableWidget;
 
 namespace kx {
@@ -67,16 +71,33 @@ public:
     QTableWidget* sgTable;
 };
 
-// Graph: the table of its points.
+// Graph: the table of its points, each number written when it is shown (a
+// surface has tens of thousands of rows).
+class GraphTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    void SetTable(GraphTable table);
+    const GraphTable& Table() const { return table_; }
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    GraphTable table_;
+};
+
 class GraphTablePage : public ModuleResultPage {
     Q_OBJECT
 public:
     explicit GraphTablePage(QWidget* parent = nullptr);
     void ShowResults(IModuleLogic& logic) override;
     void ClearResults() override;
-    QString TableText() const override { return TableWidgetText(*sgTable); }
+    QString TableText() const override { return model->Table().Text(); }
 
-    QTableWidget* sgTable;
+    GraphTableModel* model;
+    QTableView* sgTable;
 };
 
 } // namespace kx
