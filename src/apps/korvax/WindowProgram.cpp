@@ -115,7 +115,10 @@ void TKorvaxProgram::createModules() {
         closeAfterRun_ = running;
         return !running;
     };
+    QObject::connect(modulesPanel_, &TfmModules::runStarted, &window_,
+                     [this] { window_.SetModuleRunning(true); });
     QObject::connect(modulesPanel_, &TfmModules::runEnded, &window_, [this] {
+        window_.SetModuleRunning(false);
         if (std::exchange(closeAfterRun_, false)) QTimer::singleShot(0, &window_, &QWidget::close);
     });
     window_.onPause = [this] { modules_.Stop(modules_.RunningIndex()); };

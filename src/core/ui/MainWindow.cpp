@@ -303,6 +303,21 @@ void TfrmKorvax::SetModulesPanel(QWidget* panel, std::function<void(const QStrin
     refreshModuleCommands();
 }
 
+void TfrmKorvax::SetModuleRunning(bool running) {
+    if (running) {
+        for (auto it = commandsByPath_.cbegin(); it != commandsByPath_.cend(); ++it)
+            if (it.value()->isEnabled() && it.key() != QLatin1String("File/Exit") &&
+                !it.key().startsWith(QLatin1String("Help/"))) {
+                it.value()->setEnabled(false);
+                disabledForRun_ << it.value();
+            }
+        return;
+    }
+    for (QAction* a : std::exchange(disabledForRun_, {}))
+        a->setEnabled(true);
+    refreshModuleCommands();
+}
+
 void TfrmKorvax::refreshModuleCommands() {
     // Graph/Tab not for equations; Roots for explicit and equations; the rest explicit only.
     const TMainState::ExprMode mode = state_.exprMode();
@@ -311,7 +326,8 @@ void TfrmKorvax::refreshModuleCommands() {
         bool allowed = mode == TMainState::emExplicit;
         if (name == QLatin1String("Graph")) allowed = mode != TMainState::emEquations;
         if (name == QLatin1String("Roots")) allowed = mode != TMainState::emParametric;
-        command(QStringLiteral("Run/") + QString::fromLatin1(caption))->setEnabled(runModule_ && allowed);
+        QAction* a = command(QStringLiteral("Run/") + QString::fromLatin1(caption));
+        a->setEnabled(runModule_ && allowed && !disabledForRun_.contains(a) && disabledForRun_.isEmpty());
     }
 }
 

@@ -88,6 +88,9 @@ public:
     std::function<bool()> onClosing;
     // The Pause key: a running module is asked to stop.
     std::function<void()> onPause;
+    // While a module runs, the commands that would change the workspace under
+    // it are disabled (Exit and Help stay); afterwards they are as before.
+    void SetModuleRunning(bool running);
 
     // IProjectWindow: a loaded project sets the view and expression mode.
     int View() const override { return int(state_.view()); }
@@ -165,6 +168,8 @@ private:
     int heightBeforeReduced_ = 0;
     IConverterDialog* unitsDialog_ = nullptr;
     std::function<void(const QString&)> runModule_;
+    // The commands a module's run disabled, to be enabled again after it.
+    QList<QAction*> disabledForRun_;
     // The view to restore from the tray.
     TMainState::View trayView_ = TMainState::vExpression;
 };

@@ -165,6 +165,29 @@ TEST_P(ModulesWindowTest, OptionFramesWriteAndReadTheOptionsFile) {
     nextDialog.reject();
 }
 
+TEST_P(ModulesWindowTest, TheOptionsButtonOpensTheModulesPageAndRunsAgainOnOk) {
+    w.Open({QStringLiteral("x - 0.5")}, {{"x", "0..1"}});
+    TfrmOptions dialog(w.options(), nullptr);
+    window.onOptionsRequested = [&](const QString& page) {
+        window.AddOptionPages(dialog);
+        dialog.open(page);
+    };
+    TfmMdlGeneral& frame = *window.Frame(index("Integral"));
+    window.ShowModule(index("Integral"));
+    frame.tbOptions->trigger();
+    EXPECT_EQ(dialog.currentPage().trimmed(), QStringLiteral("Integral"));
+    static_cast<TfmOSolver*>(window.OptionFrame(index("Integral")))->sePrec->setValue(-10);
+    dialog.accept();
+    EXPECT_FALSE(host.HasResults(index("Integral")));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(host.HasResults(index("Integral"))) << "the module runs again with its new options";
+    EXPECT_EQ(host.Options(index("Integral")).first(), QStringLiteral("Prec=-10"));
+    // The graph's option frame comes with its chart frame, also after a run.
+    window.RunFromMenu(QStringLiteral("Graph"));
+    EXPECT_TRUE(host.HasResults(index("Graph")));
+    EXPECT_FALSE(window.Frame(index("Graph"))->tbOptions->isEnabled());
+}
+
 TEST_P(ModulesWindowTest, TheFitCopiesBackInFullPrecision) {
     w.Open({QStringLiteral("a*x + b")}, {{"x", "0..5"}, {"a", "1"}, {"b", "0"}});
     window.RunFromMenu(QStringLiteral("Single_Fit"));
@@ -356,12 +379,22 @@ TEST(ModulesProgramTest, PauseStopsARunAndClosingWaitsForItsEnd) {
     GraphTableModel* table =
         static_cast<GraphTablePage&>(program.modulesPanel().Frame(QStringLiteral("Graph"))->Page()).model;
 
-    // Pause, at the first chance the run gives the window.
-    QTimer::singleShot(0, &window, [&window] {
+    // Pause, at the first chance the run gives the window; meanwhile nothing
+    // may change the workspace under the run.
+    bool calculateDuring = true, openDuring = true, exitDuring = false;
+    QTimer::singleShot(0, &window, [&] {
+        calculateDuring = window.command(QStringLiteral("Run/Calculate"))->isEnabled();
+        openDuring = window.command(QStringLiteral("File/Open Project..."))->isEnabled();
+        exitDuring = window.command(QStringLiteral("File/Exit"))->isEnabled();
         QKeyEvent pause(QEvent::KeyPress, Qt::Key_Pause, Qt::NoModifier);
         QCoreApplication::sendEvent(&window, &pause);
     });
     graph->trigger();
+    EXPECT_FALSE(calculateDuring);
+    EXPECT_FALSE(openDuring);
+    EXPECT_TRUE(exitDuring);
+    EXPECT_TRUE(window.command(QStringLiteral("Run/Calculate"))->isEnabled());
+    EXPECT_TRUE(graph->isEnabled());
     EXPECT_GT(table->rowCount(), 0);
     EXPECT_LT(table->rowCount(), 1000001);
     EXPECT_FALSE(program.session().workspace().Locked());

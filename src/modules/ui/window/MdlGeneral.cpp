@@ -113,9 +113,15 @@ void TfmMdlGeneral::SetRunState(bool idle) {
     // While it runs, only Stop and Help answer.
     for (QAction* a : {tbRecalc, tbData, tbReport, tbCopy, tbOptions})
         a->setEnabled(idle);
+    tbOptions->setEnabled(idle && hasOptions_);
     tbCancel->setText(idle ? QStringLiteral(" Cancel") : QStringLiteral("  Stop"));
     progress->setVisible(!idle);
     if (!idle) progress->setValue(0);
+}
+
+void TfmMdlGeneral::SetHasOptions(bool on) {
+    hasOptions_ = on;
+    tbOptions->setEnabled(on && tbRecalc->isEnabled());
 }
 
 void TfmMdlGeneral::SetProgress(double fraction) {

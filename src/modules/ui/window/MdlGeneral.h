@@ -31,6 +31,9 @@ public:
     void CopyTable();
     void ShowReport();
 
+    // Whether the module has an option frame (else "Options" stays disabled).
+    void SetHasOptions(bool on);
+
     // Called by the module window as the host reports the run.
     void SetRunState(bool idle);
     void SetProgress(double fraction);
@@ -56,6 +59,7 @@ private:
     ModuleHost& host_;
     int index_;
     ModuleResultPage* page_;
+    bool hasOptions_ = true;
 };
 
 } // namespace kx

@@ -77,7 +77,7 @@ TfmModules::TfmModules(ModuleHost& host, TCalcSpot& spot, UiHooks& ui, QWidget* 
         connect(frame, &TfmMdlGeneral::helpRequested, this, [this](int topic) {
             if (onHelpRequested) onHelpRequested(topic);
         });
-        frame->tbOptions->setEnabled(options_[size_t(i)] != nullptr);
+        frame->SetHasOptions(options_[size_t(i)] != nullptr);
     }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -137,6 +137,7 @@ void TfmModules::HideModule(int index) {
 }
 
 void TfmModules::RunStarted(int index, ModuleRun&) {
+    emit runStarted(index);
     TfmMdlGeneral* frame = Frame(index);
     if (!frame) return;
     // The page's choices (flags, start values, the integral's table) go with this run.

@@ -72,6 +72,7 @@ public:
     QString ChartElement(int index) override;
 
 Q_SIGNALS:
+    void runStarted(int index);
     // A module's run ended (completed, stopped or failed).
     void runEnded(int index);
 
