@@ -8,6 +8,7 @@
 #include "units/UnitsConverter.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
@@ -106,6 +107,14 @@ void TKorvaxProgram::createModules() {
     window_.SetModulesPanel(modulesPanel_,
                             [this](const QString& module) { modulesPanel_->RunFromMenu(module); });
     modulesPanel_->onOptionsRequested = [this](const QString& page) { window_.ShowOptions(page); };
+    // The help pages have no topics of their own yet: the modules' help opens the contents.
+    modulesPanel_->onHelpRequested = [this](int) {
+        const QString index = root_ + QStringLiteral("Help/index.html");
+        if (QFileInfo::exists(index))
+            ui_.openDocument(index);
+        else
+            ui_.showMessage(QStringLiteral("Help file is missing"));
+    };
     modules_.SetCounters(&extOptions_.counters());
     // Closing the window stops a run and waits for it to let go of the
     // workspace before the project is closed; then the window closes.
