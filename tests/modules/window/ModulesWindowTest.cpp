@@ -14,11 +14,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDirIterator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -264,6 +266,46 @@ TEST_P(ModulesWindowTest, TypedDataGoToTheFitOrAreRefused) {
     EXPECT_EQ(fit.Data()[1].y, 5.5);
     EXPECT_EQ(fit.Data()[2].sigma, 0.25);
     EXPECT_EQ(fit.Data()[0].x, 1.0);
+}
+
+TEST_P(ModulesWindowTest, FitDataComeFromAFileAndTheTableCopiesWithoutItsHeader) {
+    w.Open({QStringLiteral("a*x + b")}, {{"x", "0..5"}, {"a", "1"}, {"b", "0"}});
+    window.RunFromMenu(QStringLiteral("Single_Fit"));
+    TfmMdlGeneral& frame = *window.Frame(index("Single_Fit"));
+    auto& page = static_cast<FitResultPage&>(frame.Page());
+    EXPECT_TRUE(frame.tbData->isVisible()) << "the fit takes data";
+    EXPECT_FALSE(window.Frame(index("Roots"))->tbData->isVisible());
+    const QString file = w.root() + QStringLiteral("Projects/points.prn");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("; measured\n1\t3\t0.5\nnot, numbers\n2\t5\n3\t7.5\n");
+    out.close();
+
+    // Lines that are not numbers: the user is asked, and No loads nothing.
+    ui.answers = {MsgButton::No};
+    EXPECT_FALSE(page.LoadDataFile(file));
+    EXPECT_EQ(page.sgTable->rowCount(), 0);
+    EXPECT_EQ(ui.texts(QStringLiteral("question")).value(0),
+              QStringLiteral("Problem with interpretation of the data\nContinue anyway ?"));
+    ui.answers = {MsgButton::Yes};
+    ASSERT_TRUE(page.LoadDataFile(file));
+    ASSERT_EQ(page.sgTable->rowCount(), 3);
+    EXPECT_EQ(cell(*page.sgTable, 0, 0), QStringLiteral("2")) << "the line number in the file";
+    EXPECT_EQ(cell(*page.sgTable, 0, 4), QStringLiteral("0.5"));
+    EXPECT_FALSE(page.LoadDataFile(w.root() + QStringLiteral("Projects/missing.prn")));
+
+    // Both criteria: least absolute values reports its own measure.
+    page.rbAbsVal->setChecked(true);
+    page.bbFit->click();
+    auto& fit = *static_cast<SingleFitModule*>(host.Module(index("Single_Fit")));
+    ASSERT_TRUE(fit.Fitted()) << ui.texts(QStringLiteral("message")).join('\n').toStdString();
+    EXPECT_EQ(fit.Criterion(), fit::FitCriterion::AbsoluteValues);
+    EXPECT_TRUE(page.lChiSq->text().startsWith(QStringLiteral("Opt.Value: ")));
+
+    frame.CopyTable();
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_TRUE(copied.startsWith(QStringLiteral("2\t@\t1\t3\t0.5\t"))) << copied.toStdString();
+    EXPECT_EQ(copied.count(QLatin1Char('\n')), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ModulesWindowTest, ::testing::Values(VBScript, JScript),
