@@ -1,5 +1,6 @@
 #include "HeadlessSession.h"
 
+#include "ModuleWiring.h"
 #include "databoards/host/DataBoard.h"
 #include "platform/Paths.h"
 
@@ -26,17 +27,21 @@ HeadlessSession::HeadlessSession(const KorvaxCommandLine& line)
     , extOptions_(root_ + QStringLiteral("Bin/Korvax.ext"), root_)
     , messages_(ui_, root_ + QStringLiteral("Bin/"), &extOptions_.counters())
     , options_(root_ + QStringLiteral("Bin/Korvax.ini"))
-    , session_(root_, loaded(options_), nullptr, ui_) {
+    , session_(root_, loaded(options_), nullptr, ui_)
+    , modules_(session_.workspace(), ModuleRegistry::Standard(), ui_, &options_) {
     session_.SetErrorsToItems(true);
     session_.SetLanguage(line.language);
     session_.SetDegrees(line.degrees);
     // Results come from the one calculation the run asks for, not from typing.
     session_.workspace().SetCalcModeAll(TCalcMode::Manual);
-    boards_.Register({QStringLiteral("wsc")}, TBoardFiles::FunctionBoardOpener(session_.manager(), ui_, root_));
-    boards_.Register({QStringLiteral("dbd"), QStringLiteral("dat"), QStringLiteral("prn"), QStringLiteral("txt")},
-                     [this](const QString& path) -> std::unique_ptr<IBoard> {
-                         return OpenDataBoardFile(session_.manager(), path, TBoardFiles::GroupName, &options_);
-                     });
+    boards_.Register({QStringLiteral("wsc")},
+                     TBoardFiles::FunctionBoardOpener(session_.manager(), ui_, root_));
+    boards_.Register(
+        {QStringLiteral("dbd"), QStringLiteral("dat"), QStringLiteral("prn"), QStringLiteral("txt")},
+        [this](const QString& path) -> std::unique_ptr<IBoard> {
+            return OpenDataBoardFile(session_.manager(), path, TBoardFiles::GroupName, &options_);
+        });
+    ConnectModules(modules_, session_);
 }
 
 bool HeadlessSession::openBoards(const QStringList& files) {

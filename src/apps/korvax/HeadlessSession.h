@@ -1,11 +1,13 @@
 #pragma once
 // A calculator session with no window, with what a command-line run needs
-// around it: the messages to standard error and the user's options.
+// around it: the messages to standard error, the user's options and the
+// analysis modules.
 
 #include "BoardFiles.h"
 #include "CommandLine.h"
 #include "core/app/CalculatorSession.h"
 #include "core/messages/Messages.h"
+#include "modules/framework/ModuleHost.h"
 #include "platform/UiHooks.h"
 
 namespace kx {
@@ -24,6 +26,7 @@ public:
     // Opens the --open files in order; false (with the file and the reason on
     // standard error) at the first that cannot be opened.
     bool openBoards(const QStringList& files);
+    ModuleHost& modules() { return modules_; }
 
 private:
     QString root_;
@@ -39,6 +42,8 @@ private:
     TCalculatorSession session_;
     // Boards go before the session that registers them.
     TBoardFiles boards_;
+    // Module_ for the session's scripts.
+    ModuleHost modules_;
 };
 
 } // namespace kx

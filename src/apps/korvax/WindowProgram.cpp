@@ -1,11 +1,14 @@
 #include "WindowProgram.h"
 
+#include "ModuleWiring.h"
 #include "core/system/Desktop.h"
 #include "core/ui/MessageWindow.h"
 #include "core/ui/OptionsDialog.h"
+#include "modules/ui/window/ModulesWindow.h"
 #include "units/UnitsConverter.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
@@ -52,9 +55,11 @@ TKorvaxProgram::TKorvaxProgram(const QString& root, bool traceLog)
     , units_(std::make_unique<TUnitsConverter>())
     , unitsPort_(*units_)
     , session_(root, loaded(options_), &extOptions_, ui_)
+    , modules_(session_.workspace(), ModuleRegistry::Standard(), ui_, &options_)
     , window_(session_, options_, extOptions_, ui_, root) {
     runTime_.start();
     createUnitsConverter();
+    createModules();
     ui_.setWindow(&window_);
     ui_.setMessageWindow(&window_.messageWindow());
     TraceLog(QStringLiteral("CalcSpot init"));
@@ -82,6 +87,7 @@ void TKorvaxProgram::createUnitsConverter() {
 
     unitsPage_ = std::make_unique<UnitsOptionsPage>();
     window_.onOptionsOpening = [this](TfrmOptions& dialog) {
+        if (modulesPanel_) modulesPanel_->AddOptionPages(dialog);
         unitsPage_->Load(options_.UnitsConverterOptions());
         dialog.addPage(QStringLiteral("Units Converter"), unitsPage_.get());
         QObject::connect(
@@ -94,6 +100,39 @@ void TKorvaxProgram::createUnitsConverter() {
             Qt::SingleShotConnection);
     };
     TraceLog(QStringLiteral("UnitConv init <1>"));
+}
+
+void TKorvaxProgram::createModules() {
+    modulesPanel_ = new TfmModules(modules_, session_.workspace(), ui_);
+    window_.SetModulesPanel(modulesPanel_,
+                            [this](const QString& module) { modulesPanel_->RunFromMenu(module); });
+    modulesPanel_->onOptionsRequested = [this](const QString& page) { window_.ShowOptions(page); };
+    // The help pages have no topics of their own yet: the modules' help opens the contents.
+    modulesPanel_->onHelpRequested = [this](int) {
+        const QString index = root_ + QStringLiteral("Help/index.html");
+        if (QFileInfo::exists(index))
+            ui_.openDocument(index);
+        else
+            ui_.showMessage(QStringLiteral("Help file is missing"));
+    };
+    modules_.SetCounters(&extOptions_.counters());
+    // Closing the window stops a run and waits for it to let go of the
+    // workspace before the project is closed; then the window closes.
+    window_.onClosing = [this] {
+        const bool running = modules_.RunningIndex() >= 0;
+        modules_.CancelAll();
+        closeAfterRun_ = running;
+        return !running;
+    };
+    QObject::connect(modulesPanel_, &TfmModules::runStarted, &window_,
+                     [this] { window_.SetModuleRunning(true); });
+    QObject::connect(modulesPanel_, &TfmModules::runEnded, &window_, [this] {
+        window_.SetModuleRunning(false);
+        if (std::exchange(closeAfterRun_, false)) QTimer::singleShot(0, &window_, &QWidget::close);
+    });
+    window_.onPause = [this] { modules_.Stop(modules_.RunningIndex()); };
+    ConnectModules(modules_, session_);
+    TraceLog(QStringLiteral("Modules init"));
 }
 
 TKorvaxProgram::~TKorvaxProgram() {

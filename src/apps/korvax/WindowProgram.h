@@ -10,12 +10,15 @@
 #include "core/options/Options.h"
 #include "core/ui/MainWindow.h"
 #include "core/ui/QtUiHooks.h"
+#include "modules/framework/ModuleHost.h"
 #include "units/ui/UnitsOptionsPage.h"
 
 #include <QElapsedTimer>
 #include <memory>
 
 namespace kx {
+
+class TfmModules;
 
 class TKorvaxProgram {
 public:
@@ -28,6 +31,8 @@ public:
     TfrmKorvax& window() { return window_; }
     TfrmDimTrans& unitsConverter() { return *converterWindow_; }
     TCalculatorSession& session() { return session_; }
+    ModuleHost& modules() { return modules_; }
+    TfmModules& modulesPanel() { return *modulesPanel_; }
     TOptions& options() { return options_; }
 
     // Shows the window; the first activation (the start-up project) follows
@@ -38,6 +43,7 @@ public:
 
 private:
     void createUnitsConverter();
+    void createModules();
 
 private:
     // Starts the trace clock before anything else is created.
@@ -61,13 +67,18 @@ private:
     std::unique_ptr<TUnitsConverter> units_;
     TUnitsPortAdapter unitsPort_;
     TCalculatorSession session_;
+    // Before the window: the modules' panel (the window's child) reports to it until it goes.
+    ModuleHost modules_;
     TfrmKorvax window_;
+    TfmModules* modulesPanel_ = nullptr;
     // The converter's window, owned by the main window.
     TfrmDimTrans* converterWindow_ = nullptr;
     std::unique_ptr<ConverterDialogPort> converterPort_;
     // The options dialog's "Units Converter" page (the dialog gives it back when it closes).
     std::unique_ptr<UnitsOptionsPage> unitsPage_;
     bool extSaved_ = false;
+    // The window was asked to close during a module's run: it closes when the run has ended.
+    bool closeAfterRun_ = false;
 };
 
 } // namespace kx

@@ -38,6 +38,21 @@
 
 namespace kx {
 
+namespace {
+
+// The Run menu's module commands: caption, module name, shortcut.
+struct ModuleCommand {
+    const char* caption;
+    const char* module;
+    const char* shortcut;
+};
+constexpr ModuleCommand moduleCommands[] = {
+    {"Graph/Tab...", "Graph", "Ctrl+G"},   {"Roots...", "Roots", "Ctrl+Y"},
+    {"Minima...", "Minima", ""},           {"Maxima...", "Maxima", ""},
+    {"Integral / Drv...", "Integral", ""}, {"Fit a Single Func...", "Single_Fit", ""}};
+
+} // namespace
+
 TfrmKorvax::TfrmKorvax(TCalculatorSession& session, TOptions& options, TExtOptions& extOptions, UiHooks& ui,
                        QString root, QWidget* parent)
     : QMainWindow(parent)
@@ -210,11 +225,14 @@ void TfrmKorvax::buildFileMenu() {
 void TfrmKorvax::buildEditMenu() {
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     addCommand(edit, QStringLiteral("Undo"), QKeySequence(QStringLiteral("Ctrl+Z")), [this] { undoCmd(); });
-    addCommand(edit, QStringLiteral("Cut"), QKeySequence(QStringLiteral("Ctrl+X")), [this] { editCmd("cut"); });
-    addCommand(edit, QStringLiteral("Copy"), QKeySequence(QStringLiteral("Ctrl+C")), [this] { editCmd("copy"); });
+    addCommand(edit, QStringLiteral("Cut"), QKeySequence(QStringLiteral("Ctrl+X")),
+               [this] { editCmd("cut"); });
+    addCommand(edit, QStringLiteral("Copy"), QKeySequence(QStringLiteral("Ctrl+C")),
+               [this] { editCmd("copy"); });
     addCommand(edit, QStringLiteral("Paste"), QKeySequence(QStringLiteral("Ctrl+V")),
                [this] { editCmd("paste"); });
-    addCommand(edit, QStringLiteral("Delete"), QKeySequence(QStringLiteral("Ctrl+D")), [this] { deleteCmd(); });
+    addCommand(edit, QStringLiteral("Delete"), QKeySequence(QStringLiteral("Ctrl+D")),
+               [this] { deleteCmd(); });
     addCommand(edit, QStringLiteral("Clear all"), QKeySequence(QStringLiteral("Alt+Backspace")),
                [this] { clearAllCmd(); });
     addCommand(edit, QStringLiteral("Units Converter..."), QKeySequence(QStringLiteral("Ctrl+U")),
@@ -263,14 +281,54 @@ void TfrmKorvax::buildViewMenu() {
 
 void TfrmKorvax::buildRunMenu() {
     QMenu* run = menuBar()->addMenu(QStringLiteral("&Run"));
-    addCommand(run, QStringLiteral("Calculate"), QKeySequence(QStringLiteral("F9")), [this] { CalculateCmd(); });
+    addCommand(run, QStringLiteral("Calculate"), QKeySequence(QStringLiteral("F9")),
+               [this] { CalculateCmd(); });
     addCommand(run, QStringLiteral("Analyze"), QKeySequence(QStringLiteral("F8")), [this] { analyzeCmd(); });
-    // The analysis modules come with their own part of the program.
-    addCommand(run, QStringLiteral("Graph/Tab..."), QKeySequence(QStringLiteral("Ctrl+G")));
-    addCommand(run, QStringLiteral("Roots..."), QKeySequence(QStringLiteral("Ctrl+Y")));
-    for (const char* caption : {"Minima...", "Maxima...", "Integral / Drv...", "Fit a Single Func...",
-                                "Fit Data Batch...", "Fit Func Batch..."})
+    // The analysis modules, enabled once the program gives them (SetModulesPanel).
+    for (const auto& [caption, module, shortcut] : moduleCommands) {
+        QAction* a = addCommand(run, QString::fromLatin1(caption),
+                                QKeySequence(QString::fromLatin1(shortcut)), [this, module = module] {
+                                    if (runModule_) runModule_(QString::fromLatin1(module));
+                                });
+        a->setEnabled(false);
+    }
+    // The batch fits are not modules of this program.
+    for (const char* caption : {"Fit Data Batch...", "Fit Func Batch..."})
         addCommand(run, QString::fromLatin1(caption));
+}
+
+void TfrmKorvax::SetModulesPanel(QWidget* panel, std::function<void(const QString&)> onRunModule) {
+    runModule_ = std::move(onRunModule);
+    if (panel) splitter_->addWidget(panel);
+    refreshModuleCommands();
+}
+
+void TfrmKorvax::SetModuleRunning(bool running) {
+    if (running) {
+        for (auto it = commandsByPath_.cbegin(); it != commandsByPath_.cend(); ++it)
+            if (it.value()->isEnabled() && it.key() != QLatin1String("File/Exit") &&
+                !it.key().startsWith(QLatin1String("Help/"))) {
+                it.value()->setEnabled(false);
+                disabledForRun_ << it.value();
+            }
+        return;
+    }
+    for (QAction* a : std::exchange(disabledForRun_, {}))
+        a->setEnabled(true);
+    refreshModuleCommands();
+}
+
+void TfrmKorvax::refreshModuleCommands() {
+    // Graph/Tab not for equations; Roots for explicit and equations; the rest explicit only.
+    const TMainState::ExprMode mode = state_.exprMode();
+    for (const auto& [caption, module, shortcut] : moduleCommands) {
+        const QString name = QString::fromLatin1(module);
+        bool allowed = mode == TMainState::emExplicit;
+        if (name == QLatin1String("Graph")) allowed = mode != TMainState::emEquations;
+        if (name == QLatin1String("Roots")) allowed = mode != TMainState::emParametric;
+        QAction* a = command(QStringLiteral("Run/") + QString::fromLatin1(caption));
+        a->setEnabled(runModule_ && allowed && !disabledForRun_.contains(a) && disabledForRun_.isEmpty());
+    }
 }
 
 void TfrmKorvax::buildModesMenu() {
@@ -298,8 +356,8 @@ void TfrmKorvax::buildModesMenu() {
     modes->addSeparator();
     calcModeGroup_ = new QActionGroup(this);
     const std::pair<const char*, TCalcMode> calcModes[] = {{"Manual", TCalcMode::Manual},
-                                                                      {"Semiauto", TCalcMode::Semiauto},
-                                                                      {"Automatic", TCalcMode::Automatic}};
+                                                           {"Semiauto", TCalcMode::Semiauto},
+                                                           {"Automatic", TCalcMode::Automatic}};
     for (auto [caption, mode] : calcModes) {
         QAction* a = addCommand(modes, QString::fromLatin1(caption), {},
                                 [this, mode = mode] { SetCalcModeMain(mode); });
@@ -333,6 +391,7 @@ void TfrmKorvax::buildToolbar() {
         {nullptr, {}},
         {"Run/Graph/Tab...", QStyle::SP_FileDialogDetailedView},
         {"Run/Roots...", QStyle::SP_FileDialogContentsView},
+        {"Run/Minima...", QStyle::SP_ArrowDown},
         {"Run/Integral / Drv...", QStyle::SP_FileDialogInfoView}};
     for (auto [path, icon] : buttons) {
         if (!path) {
@@ -344,6 +403,16 @@ void TfrmKorvax::buildToolbar() {
         toolBar_->addAction(a);
     }
     toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // The Min/Max button: the left button finds minima, the right one maxima.
+    if (QWidget* minMax = toolBar_->widgetForAction(command(QStringLiteral("Run/Minima...")))) {
+        minMax->setObjectName(QStringLiteral("tbMinMax"));
+        minMax->setToolTip(QStringLiteral("Minima (right button: Maxima)"));
+        minMax->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(minMax, &QWidget::customContextMenuRequested, this, [this] {
+            if (QAction* maxima = command(QStringLiteral("Run/Maxima...")); maxima->isEnabled())
+                maxima->trigger();
+        });
+    }
 }
 
 QString TfrmKorvax::statusPanel(int index) const {
@@ -371,6 +440,7 @@ void TfrmKorvax::refreshModeMenus() {
     }
     for (QAction* a : calcModeGroup_->actions())
         a->setChecked(a->text() == TMainState::CalcModeName(state_.calcMode()));
+    refreshModuleCommands();
     const TVars& vars = session_.workspace().Vars;
     for (QAction* a : pilesGroup_->actions())
         a->setChecked(vars.AutoPiles() ? a->data().toInt() == 0 : a->data().toInt() == vars.ChosenPiles());
@@ -540,7 +610,8 @@ void TfrmKorvax::fillReopenMenu() {
     const QString projects = QDir::cleanPath(root_ + QStringLiteral("Projects"));
     for (const QString& file : extOptions_.openProjectLog) {
         QString caption = QDir::cleanPath(file);
-        if (caption.startsWith(projects + QLatin1Char('/'))) caption.replace(0, projects.size(), "<ProjectDir>");
+        if (caption.startsWith(projects + QLatin1Char('/')))
+            caption.replace(0, projects.size(), "<ProjectDir>");
         reopenMenu_->addAction(caption, this, [this, file] { OpenFileCmd(file); });
     }
     if (reopenMenu_->isEmpty()) reopenMenu_->addAction(QStringLiteral("(none)"))->setEnabled(false);
@@ -681,8 +752,8 @@ bool TfrmKorvax::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Control && !state_.suspended() &&
-            state_.calcMode() != TCalcMode::Manual) {
+        if (key->key() == Qt::Key_Pause && onPause) onPause();
+        if (key->key() == Qt::Key_Control && !state_.suspended() && state_.calcMode() != TCalcMode::Manual) {
             state_.CtrlPressed();
             applyWorkspaceCalcMode();
             refreshStatus();
@@ -708,6 +779,10 @@ bool TfrmKorvax::eventFilter(QObject* watched, QEvent* event) {
 void TfrmKorvax::closeEvent(QCloseEvent* event) {
     if (!Started()) {
         event->accept();
+        return;
+    }
+    if (onClosing && !onClosing()) {
+        event->ignore();
         return;
     }
     commands_.SetStarted(false);

@@ -77,6 +77,21 @@ public:
     void SetExprModeMain(TMainState::ExprMode mode, int equations = 2);
     void CalculateCmd();
 
+    // The analysis modules, when the program has them: the panel goes below
+    // the workspace, and the Run menu's module commands (and their toolbar
+    // buttons) call onRunModule with the module's name ("Graph", "Roots",
+    // "Minima", "Maxima", "Integral", "Single_Fit").
+    void SetModulesPanel(QWidget* panel, std::function<void(const QString& module)> onRunModule);
+    // Asked when the window is to close, before anything is saved: false while
+    // something must end first (a module's run, which it is told to stop); the
+    // window then stays open, to be closed again once that has ended.
+    std::function<bool()> onClosing;
+    // The Pause key: a running module is asked to stop.
+    std::function<void()> onPause;
+    // While a module runs, the commands that would change the workspace under
+    // it are disabled (Exit and Help stay); afterwards they are as before.
+    void SetModuleRunning(bool running);
+
     // IProjectWindow: a loaded project sets the view and expression mode.
     int View() const override { return int(state_.view()); }
     void SetView(int view) override { SetView(TMainState::View(view)); }
@@ -105,6 +120,7 @@ private:
                         std::function<void()> handler = {});
     void refreshStatus();
     void refreshModeMenus();
+    void refreshModuleCommands();
     void refreshWorkspace();
     void refreshCaption();
     void fillReopenMenu();
@@ -151,6 +167,9 @@ private:
     // The height the window had before the Reduced view.
     int heightBeforeReduced_ = 0;
     IConverterDialog* unitsDialog_ = nullptr;
+    std::function<void(const QString&)> runModule_;
+    // The commands a module's run disabled, to be enabled again after it.
+    QList<QAction*> disabledForRun_;
     // The view to restore from the tray.
     TMainState::View trayView_ = TMainState::vExpression;
 };

@@ -4,6 +4,7 @@
 #include "GraphData.h"
 #include "GraphOptions.h"
 #include "ModuleLogic.h"
+#include "ModuleResults.h"
 
 namespace kx {
 
@@ -13,6 +14,8 @@ public:
     QStringList OptionLines() const override { return options_.Lines(); }
     void Compute(ModuleRun& run) override;
     QString ResultText() const override { return table_.Text(); }
+    Variant ResultValue() const override { return GraphTableValue(table_); }
+    QString ReportTable() const override { return GraphTableElement(table_); }
 
     const GraphOptions& Options() const { return options_; }
     const GraphTable& Table() const { return table_; }

@@ -1,5 +1,6 @@
 #include "IntegralModule.h"
 
+#include "ModuleReport.h"
 #include "RoundTripText.h"
 #include "SolverProblem.h"
 
@@ -44,6 +45,34 @@ void IntegralModule::Compute(ModuleRun& run) {
     const SolverProblem p = MakeSolverProblem(run, options_);
     result_ = numerics::integrate(p.f, p.start, p.end, p.options);
     computed_ = true;
+    table_ = {};
+    if (tabulate_ && !result_.failure) table_ = numerics::tabulate(p.f, p.start, p.end, p.options);
+}
+
+std::vector<QStringList> IntegralModule::TableRows() const {
+    std::vector<QStringList> rows;
+    for (const numerics::TableRow& r : table_.rows)
+        rows.push_back({RoundTripText(r.x), RoundTripText(r.y), RoundTripText(r.integral),
+                        RoundTripText(r.firstDerivative), RoundTripText(r.secondDerivative)});
+    return rows;
+}
+
+QString IntegralModule::PrecisionText() const {
+    if (!computed_ || result_.failure) return {};
+    const QString error = QStringLiteral("Estimated error %1").arg(RoundTripText(result_.errorEstimate));
+    return result_.precisionReached
+               ? error + QStringLiteral(": precision reached")
+               : error + QStringLiteral(": precision not reached (%1)").arg(shortfallText(result_.shortfall));
+}
+
+Variant IntegralModule::ResultValue() const {
+    if (!computed_ || result_.failure) return Variant::null();
+    return Variant(result_.value);
+}
+
+QString IntegralModule::ReportTable() const {
+    if (!computed_ || result_.failure) return {};
+    return ValueTableElement(QStringLiteral("Integral"), RoundTripText(result_.value));
 }
 
 QString IntegralModule::ResultText() const {

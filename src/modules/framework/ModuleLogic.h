@@ -1,6 +1,8 @@
 #pragma once
 // What a module's logic offers the window and the command line alike.
 
+#include "platform/Variant.h"
+
 #include <QStringList>
 
 namespace kx {
@@ -18,6 +20,10 @@ public:
     virtual void Compute(ModuleRun& run) = 0;
     // The results as text: one line per row, cells separated by tabs.
     virtual QString ResultText() const = 0;
+    // What Module_.Execute returns for the last run; Null when it produced nothing.
+    virtual Variant ResultValue() const { return Variant::null(); }
+    // The last run's "Result_table" element for the report; empty when there is none.
+    virtual QString ReportTable() const { return {}; }
 };
 
 } // namespace kx

@@ -96,6 +96,10 @@ ModuleRun::ModuleRun(TCalcSpot& spot, QString moduleName)
     , name_(std::move(moduleName)) {}
 
 ModuleRun::Outcome ModuleRun::Run(const std::function<void(ModuleRun&)>& compute) {
+    // A run from a script the workspace is running (an expression, the program)
+    // would recalculate the lists that calculation walks.
+    if (spot_.Busy())
+        throw EM(QStringLiteral("The workspace is calculating: a module can run only when it is idle."));
     const QString pin = QUuid::createUuid().toString(QUuid::WithBraces);
     TCalcLock lock(spot_, pin);
     if (!lock.Held()) throw EM(QStringLiteral("Occupied with another module."));

@@ -1,5 +1,7 @@
 #include "SearchModule.h"
 
+#include "ModuleReport.h"
+#include "ModuleRun.h"
 #include "RoundTripText.h"
 #include "SolverProblem.h"
 #include "modules/numerics/ExtremumSearch.h"
@@ -43,6 +45,7 @@ void SearchModule::Compute(ModuleRun& run) {
     points_.clear();
     evaluations_ = 0;
     noValue_ = {};
+    variable_ = run.Items().ranges.front().Name;
     const SolverProblem p = MakeSolverProblem(run, options_);
     // The searches look from the lower end up.
     const double low = std::min(p.start, p.end), high = std::max(p.start, p.end);
@@ -60,6 +63,35 @@ void SearchModule::Compute(ModuleRun& run) {
         cancelled_ = result.cancelled;
     }
     noValue_ = *p.noValue;
+}
+
+QStringList SearchModule::ResultHeader() const {
+    return {QStringLiteral("#"), QLatin1Char(' ') + variable_, QStringLiteral("Func.Val."), QString()};
+}
+
+std::vector<QStringList> SearchModule::ResultRows() const {
+    std::vector<QStringList> rows;
+    for (size_t i = 0; i < points_.size(); ++i) {
+        const FoundPoint& p = points_[i];
+        const bool doubt = !p.converged || p.discontinuity || p.doubtful;
+        rows.push_back({QString::number(i + 1), RoundTripText(p.x), RoundTripText(p.fx),
+                        doubt ? QStringLiteral("?") : QString()});
+    }
+    return rows;
+}
+
+Variant SearchModule::ResultValue() const {
+    if (points_.empty()) return Variant::null();
+    VariantArray rows = VariantArray::matrix(int32_t(points_.size()), 2);
+    for (size_t i = 0; i < points_.size(); ++i) {
+        rows.at(int32_t(i), 0) = Variant(points_[i].x);
+        rows.at(int32_t(i), 1) = Variant(points_[i].fx);
+    }
+    return Variant(std::move(rows));
+}
+
+QString SearchModule::ReportTable() const {
+    return ArrayTableElement(ResultHeader(), ResultRows());
 }
 
 QString SearchModule::ResultText() const {

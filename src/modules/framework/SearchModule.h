@@ -29,6 +29,14 @@ public:
     void Compute(ModuleRun& run) override;
     // «x = … f = …» per point (with its doubts), then the evaluation count.
     QString ResultText() const override;
+    // The points found as rows [x, f(x)] (a 2-D array of doubles); Null when none.
+    Variant ResultValue() const override;
+    // The result list: "#", the variable, "Func.Val." and the doubt mark.
+    QString ReportTable() const override;
+    // The result list's rows: "#", x, f(x) in full precision, the doubt mark ("?" or empty).
+    std::vector<QStringList> ResultRows() const;
+    // The header of the result list.
+    QStringList ResultHeader() const;
 
     SearchTarget Target() const { return target_; }
     const std::vector<FoundPoint>& Points() const { return points_; }
@@ -42,6 +50,7 @@ private:
     long evaluations_ = 0;
     NoValuePoints noValue_;
     bool cancelled_ = false;
+    QString variable_; // the range variable searched over
 };
 
 } // namespace kx

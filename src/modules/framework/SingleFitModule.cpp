@@ -1,10 +1,12 @@
 #include "SingleFitModule.h"
 
+#include "ModuleReport.h"
 #include "ModuleRun.h"
 #include "RoundTripText.h"
 #include "core/messages/Messages.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -12,8 +14,13 @@ namespace kx {
 
 namespace {
 
+const QString precisionKey = QStringLiteral("Prec");
+const QString iterationsKey = QStringLiteral("MaxIter");
+// Names of earlier versions, still read.
 const QString toleranceKey = QStringLiteral("Tolerance");
-const QString iterationsKey = QStringLiteral("MaxIterations");
+const QString oldIterationsKey = QStringLiteral("MaxIterations");
+// The exponent range of "Prec", as the solver options take it.
+constexpr int FinestPrecision = -15, CoarsestPrecision = 0;
 
 // The variable the data's x goes into: a range or a scalar of the workspace.
 struct XTarget {
@@ -81,10 +88,14 @@ void SingleFitModule::ApplyOptions(const QStringList& lines) {
         if (eq < 0) continue;
         const QString key = line.left(eq).trimmed();
         bool ok = false;
-        if (key.compare(toleranceKey, Qt::CaseInsensitive) == 0) {
+        if (key.compare(precisionKey, Qt::CaseInsensitive) == 0) {
+            const int p = line.mid(eq + 1).trimmed().toInt(&ok);
+            if (ok) settings_.tolerance = std::pow(10.0, std::clamp(p, FinestPrecision, CoarsestPrecision));
+        } else if (key.compare(toleranceKey, Qt::CaseInsensitive) == 0) {
             const double t = line.mid(eq + 1).trimmed().toDouble(&ok);
             if (ok && t > 0 && std::isfinite(t)) settings_.tolerance = t;
-        } else if (key.compare(iterationsKey, Qt::CaseInsensitive) == 0) {
+        } else if (key.compare(iterationsKey, Qt::CaseInsensitive) == 0 ||
+                   key.compare(oldIterationsKey, Qt::CaseInsensitive) == 0) {
             const int n = line.mid(eq + 1).trimmed().toInt(&ok);
             if (ok && n > 0) settings_.maxIterations = n;
         }
@@ -92,13 +103,45 @@ void SingleFitModule::ApplyOptions(const QStringList& lines) {
 }
 
 QStringList SingleFitModule::OptionLines() const {
-    return {toleranceKey + QLatin1Char('=') + RoundTripText(settings_.tolerance),
+    const int precision = int(std::lround(std::log10(settings_.tolerance)));
+    return {precisionKey + QLatin1Char('=') +
+                QString::number(std::clamp(precision, FinestPrecision, CoarsestPrecision)),
             iterationsKey + QLatin1Char('=') + QString::number(settings_.maxIterations)};
+}
+
+void SingleFitModule::SetPoint(size_t point, const QString& x, const QString& y, const QString& sigma) {
+    if (point >= points_.size()) return;
+    fit::FitPoint p = points_[point];
+    const auto number = [&p](const QString& text, const char* what) {
+        bool ok = false;
+        const double v = text.trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(v))
+            throw EM(QStringLiteral("Line %1: %2 \"%3\" is not a number")
+                         .arg(p.line)
+                         .arg(QLatin1String(what), text));
+        return v;
+    };
+    p.x = number(x, "x");
+    p.y = number(y, "y");
+    p.sigma = number(sigma, "the error");
+    if (p.sigma == 0) throw EM(QStringLiteral("Line %1: the error of y cannot be 0").arg(p.line));
+    p.hasSigma = p.hasSigma || p.sigma != 1;
+    // Equal neighbours are allowed, as when the data are read.
+    if ((point > 0 && p.x < points_[point - 1].x) ||
+        (point + 1 < points_.size() && p.x > points_[point + 1].x))
+        throw EM(QStringLiteral("X values must be in increasing order."));
+    points_[point] = p;
+}
+
+void SingleFitModule::SetIncluded(size_t point, bool included) {
+    if (point < points_.size()) points_[point].included = included;
 }
 
 void SingleFitModule::Compute(ModuleRun& run) {
     result_ = fit::FitResult{};
     variables_.clear();
+    variableIndexes_.clear();
+    fitted_ = false;
     const ModuleItems& items = run.Items();
     const XTarget x = findX(items);
     std::vector<const TVValue*> parameters;
@@ -107,9 +150,17 @@ void SingleFitModule::Compute(ModuleRun& run) {
     if (parameters.empty()) throw EM(QStringLiteral("No variable to fit: give the parameters start values."));
     if (int(parameters.size()) > fit::MaxFitVariables)
         throw EM(QStringLiteral("Too many variables to fit: at most %1.").arg(fit::MaxFitVariables));
-    if (points_.empty()) throw EM(QStringLiteral("No data points to fit."));
-    for (const TVValue* p : parameters)
-        variables_.push_back({p->Name.toStdString(), run.VarValue(p->Idx), true});
+    for (const TVValue* p : parameters) {
+        fit::FitVariable v{p->Name.toStdString(), run.VarValue(p->Idx), true};
+        for (const FitVariableChoice& c : choices_)
+            if (c.name.compare(p->Name, Qt::CaseInsensitive) == 0) {
+                v.varied = c.varied;
+                if (c.start && std::isfinite(*c.start)) v.start = *c.start;
+            }
+        variables_.push_back(v);
+        variableIndexes_.push_back(p->Idx);
+    }
+    if (points_.empty()) return;
 
     std::vector<const TVValue*> changed = parameters;
     if (x.scalar) changed.push_back(x.scalar);
@@ -140,6 +191,53 @@ void SingleFitModule::Compute(ModuleRun& run) {
         return;
     }
     if (!result_.converged()) throw EM(failureText(result_));
+    fitted_ = true;
+}
+
+std::vector<std::pair<int, QString>> SingleFitModule::CopyBackFields() const {
+    std::vector<std::pair<int, QString>> fields;
+    if (!fitted_) return fields;
+    for (size_t i = 0; i < variables_.size() && i < result_.values.size() && i < variableIndexes_.size(); ++i)
+        if (variables_[i].varied)
+            fields.emplace_back(variableIndexes_[i], QString::fromStdString(variables_[i].name) +
+                                                         QStringLiteral(" = ") +
+                                                         RoundTripText(result_.values[i]));
+    return fields;
+}
+
+Variant SingleFitModule::ResultValue() const {
+    if (!fitted_ || result_.values.size() != variables_.size()) return Variant::null();
+    VariantArray rows = VariantArray::matrix(int32_t(variables_.size()), 4);
+    for (size_t i = 0; i < variables_.size(); ++i) {
+        const auto r = int32_t(i);
+        rows.at(r, 0) = Variant(QString::fromStdString(variables_[i].name));
+        rows.at(r, 1) = Variant(RoundTripText(variables_[i].start));
+        rows.at(r, 2) = Variant(RoundTripText(result_.values[i]));
+        rows.at(r, 3) = Variant(RoundTripText(result_.standardErrors[i]));
+    }
+    return Variant(std::move(rows));
+}
+
+QString SingleFitModule::ReportTable() const {
+    if (!fitted_) return {};
+    QString description;
+    for (size_t i = 0; i < variables_.size() && i < result_.values.size(); ++i)
+        if (variables_[i].varied)
+            description += QString::fromStdString(variables_[i].name) + QStringLiteral(" = ") +
+                           RoundTripText(result_.values[i]) + QStringLiteral(";  ");
+    std::vector<QStringList> rows;
+    for (size_t i = 0; i < points_.size(); ++i) {
+        const fit::FitPoint& p = points_[i];
+        const bool hasFit = i < result_.fittedValues.size() && result_.fittedValues[i];
+        const double y = hasFit ? *result_.fittedValues[i] : NAN;
+        rows.push_back({QString::number(p.line), p.included ? QStringLiteral("@") : QString(),
+                        RoundTripText(p.x), RoundTripText(p.y), RoundTripText(p.sigma),
+                        hasFit ? RoundTripText(y) : QString(), hasFit ? RoundTripText(y - p.y) : QString()});
+    }
+    return ArrayTableElement({QStringLiteral("#"), QStringLiteral("Inc"), QStringLiteral("X data"),
+                              QStringLiteral("Y data"), QStringLiteral("Y errors"), QStringLiteral("Y fit"),
+                              QStringLiteral("Residuals")},
+                             rows, description);
 }
 
 QString SingleFitModule::ResultText() const {

@@ -35,6 +35,9 @@ public:
     }
 
     TCalcSpot& spot() { return session_.workspace(); }
+    TCalculatorSession& session() { return session_; }
+    TOptions& options() { return options_; }
+    const QString& root() const { return root_; }
 
     // Writes a project with these expression lines and `name = text`
     // variables in the mode ("Explicit", "Parametric", "Equations") and opens it.
