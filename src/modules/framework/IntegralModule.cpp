@@ -43,6 +43,8 @@ void IntegralModule::Compute(ModuleRun& run) {
     computed_ = false;
     const SolverProblem p = MakeSolverProblem(run, options_);
     result_ = numerics::integrate(p.f, p.start, p.end, p.options);
+    const bool cancelled = result_.shortfall == numerics::IntegralShortfall::Cancelled;
+    table_ = cancelled ? numerics::FunctionTable{} : numerics::tabulate(p.f, p.start, p.end, p.options);
     computed_ = true;
 }
 

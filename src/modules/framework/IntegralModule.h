@@ -4,6 +4,7 @@
 
 #include "ModuleLogic.h"
 #include "SolverModuleOptions.h"
+#include "modules/numerics/FunctionTable.h"
 #include "modules/numerics/Integrator.h"
 
 namespace kx {
@@ -21,10 +22,13 @@ public:
     QString ResultText() const override;
 
     const numerics::IntegralResult& Result() const { return result_; }
+    // f, its running integral and derivatives at the ends of the parts: what the charts show.
+    const numerics::FunctionTable& Table() const { return table_; }
 
 private:
     SolverModuleOptions options_;
     numerics::IntegralResult result_;
+    numerics::FunctionTable table_;
     bool computed_ = false;
 };
 
