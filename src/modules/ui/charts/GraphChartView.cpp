@@ -1,6 +1,7 @@
 #include "GraphChartView.h"
 
 #include "ChartExport.h"
+#include "PlaneChartView.h"
 #include "ThreeDSupport.h"
 #include "core/messages/Messages.h"
 
@@ -130,17 +131,9 @@ QString GraphChartView::FootText() const {
 }
 
 bool GraphChartView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_->viewport() && event->type() == QEvent::MouseMove && Chart() &&
-        !Chart()->series().isEmpty()) {
-        QChart* chart = Chart();
-        const QPointF at =
-            chart->mapFromScene(view_->mapToScene(static_cast<QMouseEvent*>(event)->position().toPoint()));
-        if (chart->plotArea().contains(at)) {
-            const QPointF value = chart->mapToValue(at, chart->series().at(0));
-            SetFootText(QStringLiteral("X= %1  Y= %2").arg(value.x(), 0, 'g', 6).arg(value.y(), 0, 'g', 6));
-        } else {
-            SetFootText(QStringLiteral(" "));
-        }
+    if (watched == view_->viewport() && event->type() == QEvent::MouseMove && Chart()) {
+        const QString text = CoordinatesText(*view_, static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (!text.isEmpty()) SetFootText(text);
     }
     return QWidget::eventFilter(watched, event);
 }
