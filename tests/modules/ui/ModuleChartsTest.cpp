@@ -217,6 +217,7 @@ TEST(FitChartsTest, DataWithErrorBarsAndTheFittedCurve) {
     EXPECT_EQ(shapes(*chart), (std::vector<Shape>{{Line, 12}, {Scatter, 11}, {Scatter, 1}}));
     EXPECT_EQ(FitPointsOf(*chart, false)->at(0), QPointF(4, 8 + 0.5 * 0));
     EXPECT_EQ(FitPointsOf(*chart, false)->color(), FitExcludedColor);
+    EXPECT_EQ(static_cast<QLineSeries*>(chart->series().at(0))->color(), FitCurveColor) << "not the theme's";
     EXPECT_EQ(FitPointsOf(*chart, true)->color(), FitDataColor);
     ChartAnnotations* notes = AnnotationsOf(*chart);
     ASSERT_NE(notes, nullptr);

@@ -4,6 +4,7 @@
 #include "ChartParts.h"
 
 #include <QChart>
+#include <QValueAxis>
 
 namespace kx {
 
@@ -79,6 +80,9 @@ std::unique_ptr<QChart> BuildHistogramChart(const FitChartData& data) {
     }
     AddBars(*chart, bars, HistogramBarShare * h.binWidth, FitResidualColor, FitResidualColor);
     AddValueAxes(*chart, bounds, {}, {}, Margin);
+    // A narrow chart: short labels.
+    for (QAbstractAxis* axis : chart->axes())
+        static_cast<QValueAxis*>(axis)->setLabelFormat(QStringLiteral("%.2g"));
     return chart;
 }
 

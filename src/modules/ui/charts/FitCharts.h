@@ -13,7 +13,8 @@ class QScatterSeries;
 
 namespace kx {
 
-inline const QColor FitCurveColor = Qt::black;
+// Not pure black: the chart's theme takes a black line for an unstyled one and recolours it.
+inline const QColor FitCurveColor = QColor(16, 16, 16);
 inline const QColor FitDataColor = Qt::red;
 inline const QColor FitExcludedColor = Qt::white;
 inline const QColor FitErrorBarColor = QColor(0, 0, 128);
