@@ -316,6 +316,19 @@ TEST(ModulePicturesTest, PngAtTheAskedSizeAndSvgWithPaths) {
         EXPECT_TRUE(sheet.contains(IntegralPlotName(plot))) << IntegralPlotName(plot).toStdString();
 }
 
+TEST(ModulePicturesTest, TheSelectedResultStandsOut) {
+    auto picture = [](int selected) {
+        QImage image;
+        image.loadFromData(SearchPictureBytes(sineSearch(), {selected, std::nullopt}, ChartImageFormat::Png,
+                                              QSize(500, 400)),
+                           "PNG");
+        return image;
+    };
+    EXPECT_EQ(pixelsOf(picture(-1), SearchSelectedColor), 0);
+    EXPECT_GT(pixelsOf(picture(1), SearchSelectedColor), 20);
+    EXPECT_GT(pixelsOf(picture(-1), SearchMarkColor), pixelsOf(picture(1), SearchMarkColor));
+}
+
 TEST(ModulePicturesTest, ViewsSaveWhatTheyShow) {
     QTemporaryDir dir;
     SearchChartView search;
