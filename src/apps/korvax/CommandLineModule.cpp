@@ -138,6 +138,8 @@ int RunCommandLineModule(const KorvaxCommandLine& line) {
             return fail(2, e.message());
         }
     }
+    if (auto* integral = dynamic_cast<IntegralModule*>(module.get()); integral && ModuleOutputIsChart(line))
+        integral->SetTabulate(true); // the table is what its charts show
     // The options the user last chose in the window.
     module->ApplyOptions(
         ReadModuleOptions(TIniFile(RootDir() + QStringLiteral("Bin/Korvax.ini")), registry.Name(index)));

@@ -43,9 +43,11 @@ void IntegralModule::Compute(ModuleRun& run) {
     computed_ = false;
     const SolverProblem p = MakeSolverProblem(run, options_);
     result_ = numerics::integrate(p.f, p.start, p.end, p.options);
-    const bool cancelled = result_.shortfall == numerics::IntegralShortfall::Cancelled;
-    table_ = cancelled ? numerics::FunctionTable{} : numerics::tabulate(p.f, p.start, p.end, p.options);
     computed_ = true;
+    table_ = {};
+    // A cancelled run stops here: the table would poll the cancel once more.
+    const bool cancelled = result_.shortfall == numerics::IntegralShortfall::Cancelled;
+    if (tabulate_ && !cancelled) table_ = numerics::tabulate(p.f, p.start, p.end, p.options);
 }
 
 QString IntegralModule::ResultText() const {

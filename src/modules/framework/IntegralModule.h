@@ -22,14 +22,17 @@ public:
     QString ResultText() const override;
 
     const numerics::IntegralResult& Result() const { return result_; }
-    // f, its running integral and derivatives at the ends of the parts: what the charts show.
+    // With the table on, a run also tabulates the function, its running
+    // integral and derivatives over the interval (the window shows them).
+    void SetTabulate(bool on) { tabulate_ = on; }
     const numerics::FunctionTable& Table() const { return table_; }
 
 private:
     SolverModuleOptions options_;
     numerics::IntegralResult result_;
-    numerics::FunctionTable table_;
     bool computed_ = false;
+    bool tabulate_ = false;
+    numerics::FunctionTable table_;
 };
 
 } // namespace kx

@@ -148,6 +148,7 @@ TEST_F(ModuleChartDataTest, GapsWhereTheFunctionHasNoValue) {
 
 TEST_F(ModuleChartDataTest, IntegralBarsAreTheTableAndTheRunningIntegralStartsAtZero) {
     IntegralModule integral;
+    integral.SetTabulate(true);
     run(integral, QStringLiteral("Sin(x)^2 - 0.25"), QStringLiteral("0..3.14159265358979"),
         {QStringLiteral("NParts=20")});
     const numerics::FunctionTable& table = integral.Table();
@@ -175,8 +176,19 @@ TEST_F(ModuleChartDataTest, IntegralBarsAreTheTableAndTheRunningIntegralStartsAt
     }
 }
 
+TEST_F(ModuleChartDataTest, TheIntegralTabulatesOnlyWhenAsked) {
+    IntegralModule integral;
+    run(integral, QStringLiteral("x"), QStringLiteral("0..1"));
+    EXPECT_TRUE(integral.Table().rows.empty()) << "the value alone costs fewer evaluations";
+    EXPECT_TRUE(MakeIntegralChartData(integral.Table()).bars.empty());
+    integral.SetTabulate(true);
+    run(integral, QStringLiteral("x"), QStringLiteral("0..1"), {QStringLiteral("NParts=4")});
+    EXPECT_EQ(integral.Table().rows.size(), 5u);
+}
+
 TEST_F(ModuleChartDataTest, IntegralTableGapsStayOutOfTheBars) {
     IntegralModule integral;
+    integral.SetTabulate(true);
     run(integral, QStringLiteral("Sqr(x)"), QStringLiteral("-1..1"), {QStringLiteral("NParts=4")});
     const IntegralChartData data = MakeIntegralChartData(integral.Table());
     ASSERT_EQ(data.runningIntegral.points.size(), 5u);
