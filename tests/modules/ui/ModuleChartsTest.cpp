@@ -10,9 +10,12 @@
 
 #include <QAreaSeries>
 #include <QChart>
+#include <QChartView>
+#include <QCoreApplication>
 #include <QDomDocument>
 #include <QFile>
 #include <QLineSeries>
+#include <QMouseEvent>
 #include <QScatterSeries>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -126,6 +129,33 @@ TEST(SearchChartViewTest, SelectsZoomsAndSaysWhichResultWasClicked) {
 
     view.Clear();
     EXPECT_TRUE(view.Chart()->series().isEmpty());
+}
+
+TEST(PlaneChartViewTest, FootFollowsTheMouseAndWindowsRoundTrip) {
+    IntegralChartView view(IntegralPlot::RunningIntegral);
+    view.resize(500, 400);
+    view.show();
+    IntegralChartData data;
+    data.end = 1;
+    data.runningIntegral.points = {{0, 0, 0}, {1, 1, 0}};
+    view.Show(data);
+    QCoreApplication::processEvents();
+    QChartView* chartView = view.Plane()->View();
+    QChart* chart = view.Chart();
+    const QPoint at = chartView->mapFromScene(chart->mapToScene(chart->mapToPosition(QPointF(0.25, 0.5))));
+    QMouseEvent move(QEvent::MouseMove, at, chartView->viewport()->mapToGlobal(at), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(chartView->viewport(), &move);
+    const QStringList parts = view.Plane()->FootText().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    ASSERT_EQ(parts.size(), 4) << view.Plane()->FootText().toStdString();
+    EXPECT_NEAR(parts[1].toDouble(), 0.25, 0.02);
+    EXPECT_NEAR(parts[3].toDouble(), 0.5, 0.02);
+
+    const ChartBounds window{0.2, 0.4, 0.1, 0.3, 0, 0, false};
+    view.Plane()->ShowWindow(window);
+    const ChartBounds shown = view.Plane()->VisibleWindow();
+    EXPECT_EQ(std::vector({shown.minX, shown.maxX, shown.minY, shown.maxY}),
+              std::vector({0.2, 0.4, 0.1, 0.3}));
 }
 
 IntegralChartData integralData() {
