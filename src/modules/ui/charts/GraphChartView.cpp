@@ -51,7 +51,7 @@ void GraphChartView::SetOptions(const ChartOptions& options) {
 void GraphChartView::Clear() {
     table_ = GraphTable{};
     added_.clear();
-    view_->setChart(builder_.Build(table_).release()); // the view owns it and frees the last one
+    ReplaceChart(*view_, builder_.Build(table_));
     pages_->setCurrentWidget(view_);
 }
 
@@ -72,7 +72,7 @@ void GraphChartView::Show(const GraphTable& table, const std::vector<DataSeries>
     table_ = table;
     added_ = added;
     if (!IsThreeD(table.kind)) {
-        view_->setChart(builder_.Build(table, added, fixed).release());
+        ReplaceChart(*view_, builder_.Build(table, added, fixed));
         pages_->setCurrentWidget(view_);
         return;
     }

@@ -21,6 +21,12 @@ QValueAxis* valueAxis(const QChart* chart, Qt::Orientation orientation) {
 
 } // namespace
 
+void ReplaceChart(QChartView& view, std::unique_ptr<QChart> chart) {
+    QChart* old = view.chart();
+    view.setChart(chart.release());
+    delete old;
+}
+
 void SetChartWindow(QChart& chart, const ChartBounds& window) {
     QValueAxis* x = valueAxis(&chart, Qt::Horizontal);
     QValueAxis* y = valueAxis(&chart, Qt::Vertical);
@@ -58,9 +64,7 @@ PlaneChartView::PlaneChartView(QWidget* parent)
 }
 
 void PlaneChartView::SetChart(std::unique_ptr<QChart> chart) {
-    QChart* old = view_->chart();
-    view_->setChart(chart.release());
-    delete old; // a chart the view shows no longer is not freed by it
+    ReplaceChart(*view_, std::move(chart));
 }
 
 QChart* PlaneChartView::Chart() const {

@@ -39,6 +39,10 @@ private:
     QLabel* foot_;
 };
 
+// Shows `chart` in `view`, which owns it, and frees the chart shown before
+// (a chart view only lets go of it).
+void ReplaceChart(QChartView& view, std::unique_ptr<QChart> chart);
+
 // Sets the chart's value axes to show `window` (nothing for an empty one).
 void SetChartWindow(QChart& chart, const ChartBounds& window);
 
