@@ -110,7 +110,9 @@ TEST(SearchChartViewTest, SelectsZoomsAndSaysWhichResultWasClicked) {
     EXPECT_EQ(view.SelectedMark(), 1);
     const ChartBounds near = ZoomToMark(data, 1);
     EXPECT_EQ(range(*view.Chart(), Qt::Horizontal), (std::pair{near.minX, near.maxX}));
-    EXPECT_EQ(range(*view.Chart(), Qt::Vertical), (std::pair{near.minY, near.maxY}));
+    const auto [lo, hi] = range(*view.Chart(), Qt::Vertical);
+    EXPECT_DOUBLE_EQ(lo, near.minY - SearchChartMargin * (near.maxY - near.minY));
+    EXPECT_DOUBLE_EQ(hi, near.maxY + SearchChartMargin * (near.maxY - near.minY));
     EXPECT_TRUE(SearchMarksOf(*view.Chart())->isPointSelected(1));
     view.ResetZoom();
     EXPECT_EQ(range(*view.Chart(), Qt::Horizontal), home.first);

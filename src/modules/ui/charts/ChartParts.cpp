@@ -95,15 +95,22 @@ void AddBars(QChart& chart, const std::vector<ChartBar>& bars, double width, con
     }
 }
 
+ChartBounds WithVerticalMargin(ChartBounds bounds, double margin) {
+    const double pad = (bounds.maxY - bounds.minY) * margin;
+    bounds.minY -= pad;
+    bounds.maxY += pad;
+    return bounds;
+}
+
 void AddValueAxes(QChart& chart, const ChartBounds& bounds, const QString& xTitle, const QString& yTitle,
                   double margin) {
     auto* x = new QValueAxis;
     auto* y = new QValueAxis;
     const auto [x0, x1] = bounds.empty ? std::pair{0.0, 1.0} : AxisSpan(bounds.minX, bounds.maxX);
     const auto [y0, y1] = bounds.empty ? std::pair{0.0, 1.0} : AxisSpan(bounds.minY, bounds.maxY);
-    const double pad = (y1 - y0) * margin;
+    const ChartBounds padded = WithVerticalMargin(ChartBounds{x0, x1, y0, y1, 0, 0, false}, margin);
     x->setRange(x0, x1);
-    y->setRange(y0 - pad, y1 + pad);
+    y->setRange(padded.minY, padded.maxY);
     x->setTitleText(xTitle);
     y->setTitleText(yTitle);
     x->setMinorTickCount(4);

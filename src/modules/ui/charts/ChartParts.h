@@ -39,6 +39,9 @@ void AddBrokenLine(QChart& chart, const ChartCurve& curve, const QColor& color, 
 void AddBars(QChart& chart, const std::vector<ChartBar>& bars, double width, const QColor& positive,
              const QColor& negative);
 
+// `bounds` with `margin` of its height added above and below.
+ChartBounds WithVerticalMargin(ChartBounds bounds, double margin);
+
 // A bottom and a left value axis over `bounds` (0..1 when empty), the
 // vertical one with `margin` of its span added above and below, every series
 // of the chart attached to both.

@@ -11,8 +11,6 @@ namespace {
 
 const QString MarksName = QStringLiteral("results");
 constexpr qreal MarkSize = 9;
-// Room above and below the curve, so that marks at its ends are seen whole.
-constexpr double Margin = 0.05;
 
 } // namespace
 
@@ -34,7 +32,7 @@ std::unique_ptr<QChart> BuildSearchChart(const SearchChartData& data, const Sear
         chart->addSeries(marks);
     }
     const ChartBounds window = state.window.value_or(WholeView(data));
-    AddValueAxes(*chart, window, {}, {}, state.window ? 0 : Margin);
+    AddValueAxes(*chart, window, {}, {}, state.window ? 0 : SearchChartMargin);
     if (!labels.empty()) (new ChartAnnotations(*chart))->SetLabels(std::move(labels), SearchMarkColor);
     return chart;
 }

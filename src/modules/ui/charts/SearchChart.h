@@ -18,6 +18,9 @@ struct SearchChartState {
     std::optional<ChartBounds> window; // what the axes show; none: the whole view
 };
 
+// Room above and below the curve (a part of its height), so that marks at its ends are seen whole.
+inline constexpr double SearchChartMargin = 0.05;
+
 inline const QColor SearchCurveColor = QColor(0, 0, 160);
 inline const QColor SearchMarkColor = Qt::blue;
 inline const QColor SearchSelectedColor = Qt::red;

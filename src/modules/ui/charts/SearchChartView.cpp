@@ -1,6 +1,7 @@
 #include "SearchChartView.h"
 
 #include "ChartExport.h"
+#include "ChartParts.h"
 #include "ModulePictures.h"
 #include "PlaneChartView.h"
 
@@ -60,7 +61,10 @@ void SearchChartView::SelectMark(int index) {
 
 void SearchChartView::ZoomToMark(int index) {
     SelectMark(index);
-    plane_->ShowWindow(selected_ >= 0 ? kx::ZoomToMark(data_, size_t(selected_)) : WholeView(data_));
+    // Room above and below, so that a minimum or maximum is seen whole.
+    plane_->ShowWindow(selected_ >= 0
+                           ? WithVerticalMargin(kx::ZoomToMark(data_, size_t(selected_)), SearchChartMargin)
+                           : home_);
 }
 
 void SearchChartView::ResetZoom() {
