@@ -554,7 +554,7 @@ void TData::SaveAs(const QString& fileName) {
     QStringList losses;
     // The old version is kept beside it before it is replaced.
     if (QFileInfo::exists(path)) {
-        const QString backup = BackupFileName(path);
+        const QString backup = backupPath(path);
         QFile::remove(backup);
         if (!QFile::copy(path, backup))
             throw EDataboard(QStringLiteral("Cannot keep the backup file - ") + backup);

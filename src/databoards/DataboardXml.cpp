@@ -1,6 +1,7 @@
 #include "DataboardXml.h"
 
 #include "DataboardError.h"
+#include "platform/Paths.h"
 #include "platform/NumberText.h"
 #include "platform/TextFile.h"
 #include "platform/XmlDepth.h"
@@ -367,17 +368,10 @@ QByteArray EncodeDataboard(const TXMLDataboardType& board, const QString& fileNa
     return textfile::encode(text, encoding);
 }
 
-QString BackupFileName(const QString& path) {
-    const QFileInfo info(path);
-    const QString suffix = info.suffix();
-    if (suffix.isEmpty()) return path + QStringLiteral(".~");
-    return path.left(path.size() - suffix.size()) + QLatin1Char('~') + suffix;
-}
-
 void SaveDataboard(const TXMLDataboardType& board, const QString& path) {
     const QByteArray bytes = EncodeDataboard(board, path);
     if (QFileInfo::exists(path)) {
-        const QString backup = BackupFileName(path);
+        const QString backup = backupPath(path);
         QFile::remove(backup);
         if (!QFile::copy(path, backup))
             throw EDataboard(QStringLiteral("Cannot keep the backup file - ") + backup);

@@ -80,4 +80,9 @@ BoardKind FileKind(const QString& fileName) {
     return BoardKind::None;
 }
 
+QString backupPath(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix();
+    return path.left(path.size() - suffix.size() - (suffix.isEmpty() ? 0 : 1)) + QStringLiteral(".~") + suffix;
+}
+
 } // namespace kx

@@ -33,6 +33,10 @@ QString rootPath(const char* folderName);
 // The folder of the running program, ending with "/".
 QString programDir();
 
+// "name.~ext" beside "name.ext": where a file's previous version is kept
+// when it is saved over ("name.~" for a name without extension).
+QString backupPath(const QString& path);
+
 // Where an installed program keeps the root's template: <prefix>/share/korvax/template/
 // beside <prefix>/bin/.
 QString installedTemplateDir();

@@ -16,6 +16,17 @@ TEST(Paths, FileKindByExtension) {
         EXPECT_EQ(int(FileKind(QString::fromLatin1(name))), kind) << name; // the file codes
 }
 
+TEST(Paths, TheBackupKeepsTheFolderAndMarksTheExtension) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/a/b.c/Trig.wsc", "/a/b.c/Trig.~wsc"},
+        {"Steel.dbd", "Steel.~dbd"},
+        {"/g/Math.grp", "/g/Math.~grp"},
+        {"/a/b.c/NoExtension", "/a/b.c/NoExtension.~"},
+    };
+    for (const auto& [path, backup] : cases)
+        EXPECT_EQ(backupPath(QString::fromUtf8(path)), QString::fromUtf8(backup)) << path;
+}
+
 TEST(Paths, RootIsTheEnvironmentsChoiceElseTheParentOfBin) {
     qunsetenv("KORVAX_ROOT");
     // Tests run from build/tests, which is not named Bin: the user's data root.

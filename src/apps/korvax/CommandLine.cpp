@@ -99,8 +99,9 @@ KorvaxCommandLine KorvaxCommandLine::Parse(const QStringList& arguments) {
 QString KorvaxCommandLine::HelpText() {
     return QStringLiteral(
         "Usage: korvax [-tracelog] [FILE]\n"
-        "       korvax --calc FILE.kxp [--vars] [--lang vbscript|jscript] [--deg]\n"
-        "       korvax --eval \"EXPRESSION\" [NAME=VALUE ...] [--vars] [--lang vbscript|jscript] [--deg]\n"
+        "       korvax --calc FILE.kxp [--open FILE ...] [--vars] [--lang vbscript|jscript] [--deg]\n"
+        "       korvax --eval \"EXPRESSION\" [NAME=VALUE ...] [--open FILE ...] [--vars]\n"
+        "              [--lang vbscript|jscript] [--deg]\n"
         "       korvax --module NAME FILE.kxp [--open FILE ...] [--data FILE] [--out FILE]\n"
         "              [--lang vbscript|jscript] [--deg]\n"
         "       korvax --help | --version\n"
@@ -120,7 +121,8 @@ QString KorvaxCommandLine::HelpText() {
         "  --data FILE  the points for Single_Fit: x,y[,error of y] per line (tab or comma)\n"
         "  --out FILE   write a module's results to FILE instead: .tsv for the table, .png or\n"
         "               .svg for its chart (a 3-D chart needs a display with OpenGL)\n"
-        "  --open FILE  open a board or group first (repeatable)\n"
+        "  --open FILE  open a board first (repeatable): a function board (.wsc) by its path\n"
+        "               or by its file name (Trig.wsc) in the root's BrdFunc folder\n"
         "  --vars       first print each variable as NAME = VALUE TEXT -> RESULT\n"
         "  --lang       the script language (VBScript unless told)\n"
         "  --deg        angles in degrees\n"

@@ -82,6 +82,8 @@ int RunCommandLineCalculation(const KorvaxCommandLine& line) {
         return 2;
     }
 
+    if (!headless.openBoards(line.openFiles)) return 2;
+
     if (line.action == KorvaxCommandLine::Calculate) {
         try {
             if (!session.projectFile().OpenXML(QFileInfo(line.file).absoluteFilePath())) return 2;

@@ -114,13 +114,9 @@ int RunCommandLineModule(const KorvaxCommandLine& line) {
     if (const QString refusal = outFileRefusal(line.outFile); !refusal.isEmpty()) return fail(2, refusal);
     if (!QFileInfo(line.file).isFile())
         return fail(2, QStringLiteral("the project \"%1\" does not exist").arg(line.file));
-    for (const QString& file : line.openFiles)
-        if (!QFileInfo(file).isFile()) return fail(2, QStringLiteral("\"%1\" does not exist").arg(file));
-    if (!line.openFiles.isEmpty())
-        return fail(
-            2, QStringLiteral("--open: opening boards and groups on the command line is not available yet"));
 
     HeadlessSession headless(line);
+    if (!headless.openBoards(line.openFiles)) return 2;
     if (!headless.session().projectFile().OpenXML(QFileInfo(line.file).absoluteFilePath())) return 2;
 
     const std::unique_ptr<IModuleLogic> module = registry.Create(index);

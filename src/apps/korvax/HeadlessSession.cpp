@@ -1,6 +1,9 @@
 #include "HeadlessSession.h"
 
+#include "databoards/host/DataBoard.h"
 #include "platform/Paths.h"
+
+#include <cstdio>
 
 namespace kx {
 
@@ -29,6 +32,18 @@ HeadlessSession::HeadlessSession(const KorvaxCommandLine& line)
     session_.SetDegrees(line.degrees);
     // Results come from the one calculation the run asks for, not from typing.
     session_.workspace().SetCalcModeAll(TCalcMode::Manual);
+    boards_.Register({QStringLiteral("wsc")}, TBoardFiles::FunctionBoardOpener(session_.manager(), ui_, root_));
+    boards_.Register({QStringLiteral("dbd"), QStringLiteral("dat"), QStringLiteral("prn"), QStringLiteral("txt")},
+                     [this](const QString& path) -> std::unique_ptr<IBoard> {
+                         return OpenDataBoardFile(session_.manager(), path, TBoardFiles::GroupName, &options_);
+                     });
+}
+
+bool HeadlessSession::openBoards(const QStringList& files) {
+    QString error;
+    if (boards_.OpenAll(files, error)) return true;
+    std::fprintf(stderr, "korvax: %s\n", error.toLocal8Bit().constData());
+    return false;
 }
 
 } // namespace kx

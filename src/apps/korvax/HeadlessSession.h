@@ -2,6 +2,7 @@
 // A calculator session with no window, with what a command-line run needs
 // around it: the messages to standard error and the user's options.
 
+#include "BoardFiles.h"
 #include "CommandLine.h"
 #include "core/app/CalculatorSession.h"
 #include "core/messages/Messages.h"
@@ -18,6 +19,11 @@ public:
     TCalculatorSession& session() { return session_; }
     TCalcSpot& workspace() { return session_.workspace(); }
     TOptions& options() { return options_; }
+    // The openers of --open by extension; other kinds of board register theirs here.
+    TBoardFiles& boardFiles() { return boards_; }
+    // Opens the --open files in order; false (with the file and the reason on
+    // standard error) at the first that cannot be opened.
+    bool openBoards(const QStringList& files);
 
 private:
     QString root_;
@@ -31,6 +37,8 @@ private:
     } installed_{messages_};
     TOptions options_;
     TCalculatorSession session_;
+    // Boards go before the session that registers them.
+    TBoardFiles boards_;
 };
 
 } // namespace kx

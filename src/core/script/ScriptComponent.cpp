@@ -16,10 +16,9 @@ namespace kx {
 
 namespace {
 
-
 [[noreturn]] void loadError(const QString& path, const QString& reason) {
     throw ScriptError(err::FileOrClassNotFound, QStringLiteral("Script component \"%1\" cannot be loaded: %2")
-                                         .arg(QFileInfo(path).fileName(), reason));
+                                                    .arg(QFileInfo(path).fileName(), reason));
 }
 
 QString lower(const QString& s) {
@@ -153,7 +152,8 @@ Ref<ScriptComponent> ScriptComponent::Load(const QString& path, ComponentHost& h
             loadError(
                 path,
                 QStringLiteral("the script language \"%1\" is not supported").arg(attribute(s, "language")));
-        if (language != ScriptLanguage::Unknown && code != language) loadError(path, QStringLiteral("its scripts mix languages"));
+        if (language != ScriptLanguage::Unknown && code != language)
+            loadError(path, QStringLiteral("its scripts mix languages"));
         language = code;
         // Where the script's text starts in the file: after the element's
         // opening tag and a CDATA opening, if any.
@@ -272,35 +272,58 @@ Variant ScriptComponent::invoke(int memberId, InvokeKind kind, Args& args) {
     return getProperty(m);
 }
 
-Variant ScriptComponent::callFunction(const QString& function, Args& args) {
+ScriptComponent::CallTexts ScriptComponent::composeCallTexts(const QString& function,
+                                                             const Args& args) const {
+    CallTexts texts;
     const int n = args.size();
-    frame_->values = args.values();
-    QStringList names;
-    Variant result;
     if (language_ == ScriptLanguage::JScript) {
         for (int i = 0; i < n; ++i)
-            names << QStringLiteral("KxCall_.Arg(%1)").arg(i);
-        result = engine_->evaluate(function + QLatin1Char('(') + names.join(QStringLiteral(", ")) +
-                                   QLatin1Char(')'));
-        if (engine_->lastError().number != 0) fail();
+            texts.names << QStringLiteral("KxCall_.Arg(%1)").arg(i);
     } else {
         // Arguments go through variables of the component's engine so that
         // a function's ByRef parameters reach back to the caller.
         QStringList setup;
         for (int i = 0; i < n; ++i) {
             const QString var = QStringLiteral("kx_a%1").arg(i);
-            names << var;
+            texts.names << var;
             setup << (args[i].isObject() ? QStringLiteral("Set ") : QString()) + var +
                          QStringLiteral(" = KxCall_.Arg(%1)").arg(i);
         }
-        if (n > 0 && !engine_->execute(setup.join(QStringLiteral("\r\n")))) fail();
-        const QString call =
-            function + QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+        texts.setup = setup.join(QStringLiteral("\r\n"));
+    }
+    texts.call = function + QLatin1Char('(') + texts.names.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return texts;
+}
+
+// A copy (the texts are shared, so it costs no text): a call that re-enters
+// the component may add to the cache meanwhile.
+ScriptComponent::CallTexts ScriptComponent::callTexts(const QString& function, const Args& args) {
+    CallShape shape{function, args.size(), 0};
+    // More arguments than the mask holds: composed afresh each time.
+    constexpr int maskBits = 64;
+    if (shape.count > maskBits) return composeCallTexts(function, args);
+    for (int i = 0; i < shape.count; ++i)
+        if (args[i].isObject()) shape.objects |= quint64(1) << i;
+    auto found = callTexts_.constFind(shape);
+    if (found == callTexts_.constEnd()) found = callTexts_.insert(shape, composeCallTexts(function, args));
+    return *found;
+}
+
+Variant ScriptComponent::callFunction(const QString& function, Args& args) {
+    const int n = args.size();
+    frame_->values = args.values();
+    const CallTexts texts = callTexts(function, args);
+    Variant result;
+    if (language_ == ScriptLanguage::JScript) {
+        result = engine_->evaluate(texts.call);
+        if (engine_->lastError().number != 0) fail();
+    } else {
+        if (n > 0 && !engine_->execute(texts.setup)) fail();
         // The engine gives Empty for a Sub called this way.
-        result = engine_->evaluate(call);
+        result = engine_->evaluate(texts.call);
         if (engine_->lastError().number != 0) fail();
         for (int i = 0; i < n; ++i)
-            if (args.isByRef(i)) args.assign(i, engine_->evaluate(names[i]));
+            if (args.isByRef(i)) args.assign(i, engine_->evaluate(texts.names[i]));
     }
     frame_->values.clear();
     return result;

@@ -4,6 +4,7 @@
 #include "platform/Dispatch.h"
 #include "platform/ScriptEngine.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -48,8 +49,30 @@ private:
     };
     class CallFrame;
 
+    // The texts that call a function in the component's engine: the
+    // arguments' set-up (VBScript), the call, and the variables that carry
+    // the arguments.
+    struct CallTexts {
+        QString setup;
+        QString call;
+        QStringList names;
+    };
+    // Calls of one function with as many arguments, the same of them objects,
+    // run the same texts: composed once, so a call costs no text building.
+    struct CallShape {
+        QString function;
+        int count = 0;
+        quint64 objects = 0; // bit i: argument i is an object
+        bool operator==(const CallShape&) const = default;
+    };
+    friend size_t qHash(const CallShape& shape, size_t seed) {
+        return qHashMulti(seed, shape.function, shape.count, shape.objects);
+    }
+
     ScriptComponent() = default;
     Variant callFunction(const QString& function, Args& args);
+    CallTexts callTexts(const QString& function, const Args& args);
+    CallTexts composeCallTexts(const QString& function, const Args& args) const;
     Variant getProperty(const Member& m);
     void putProperty(const Member& m, const Variant& value);
     // Raises the engine's last error to the caller.
@@ -70,6 +93,7 @@ private:
     QStringList scriptLines_;
     std::vector<int> fileLines_;
     ScriptErrorInfo lastError_;
+    QHash<CallShape, CallTexts> callTexts_;
 };
 
 } // namespace kx

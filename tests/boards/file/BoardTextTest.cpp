@@ -417,7 +417,6 @@ TEST_F(BoardText, SaveKeepsOneBackupAndReplacesTheFileWhole) {
     };
     EXPECT_EQ(read(target), QStringLiteral("third\n"));
     EXPECT_EQ(read(root.path() + QStringLiteral("/BrdFunc/Trig.~wsc")), QStringLiteral("first\n"));
-    EXPECT_EQ(BackupFileName(QStringLiteral("/a/b.c/Trig.wsc")), QStringLiteral("/a/b.c/Trig.~wsc"));
 }
 
 TEST_F(BoardText, ReadingAMissingFileNamesIt) {
