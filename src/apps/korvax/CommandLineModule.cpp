@@ -2,12 +2,17 @@
 
 #include "HeadlessSession.h"
 #include "modules/framework/ChartFileFormat.h"
+#include "modules/framework/FitChartData.h"
 #include "modules/framework/GraphModule.h"
+#include "modules/framework/IntegralChartData.h"
+#include "modules/framework/IntegralModule.h"
 #include "modules/framework/ModuleOptionsFile.h"
 #include "modules/framework/ModuleRegistry.h"
 #include "modules/framework/ModuleRun.h"
+#include "modules/framework/SearchChartData.h"
 #include "modules/framework/SingleFitModule.h"
 #include "modules/ui/charts/ChartExport.h"
+#include "modules/ui/charts/ModulePictures.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 
@@ -26,29 +31,42 @@ int fail(int status, const QString& message) {
 }
 
 // Why the output file cannot be written as asked; empty when it can.
-QString outFileRefusal(const QString& file, const QString& module) {
+QString outFileRefusal(const QString& file) {
     if (file.isEmpty()) return {};
     const std::optional<GraphOutputKind> kind = GraphOutputKindFor(file);
     if (!kind)
         return QStringLiteral("--out %1: the file name ends in .tsv (or .png, .svg for a chart)").arg(file);
-    if (*kind != GraphOutputKind::TableTsv &&
-        module.compare(QLatin1String("Graph"), Qt::CaseInsensitive) != 0)
-        return QStringLiteral("--out %1: only the Graph module draws a chart; write the table as .tsv")
-            .arg(file);
     return {};
 }
 
-// The size of a chart picture written from the command line.
-constexpr QSize ChartPictureSize(800, 600);
+// The picture of the chart a module's run gave; EM when it cannot be drawn
+// here (3-D without OpenGL). Empty when the run gave no chart.
+QByteArray chartPicture(const IModuleLogic& module, const std::vector<fit::FitPoint>& fitData,
+                        ChartImageFormat format) {
+    if (const auto* graph = dynamic_cast<const GraphModule*>(&module)) {
+        if (graph->Table().kind == GraphKind::None) return {};
+        const ChartBuilder builder(ChartOptions::For(graph->Options()));
+        return GraphPictureBytes(builder, graph->Table(), {}, format, ModulePictureSize);
+    }
+    if (const auto* search = dynamic_cast<const SearchModule*>(&module))
+        return SearchPictureBytes(MakeSearchChartData(*search), {}, format, ModulePictureSize);
+    if (const auto* integral = dynamic_cast<const IntegralModule*>(&module)) {
+        if (integral->Table().rows.empty()) return {};
+        return IntegralSheetBytes(MakeIntegralChartData(integral->Table()), format, ModulePictureSize);
+    }
+    if (const auto* fit = dynamic_cast<const SingleFitModule*>(&module))
+        return FitPictureBytes(MakeFitChartData(fitData, &fit->Result()), true, format, ModulePictureSize);
+    return {};
+}
 
-// Draws the graph's chart into the --out file: exit 1 when the run gave no
+// Draws the module's chart into the --out file: exit 1 when the run gave no
 // chart, 2 when it cannot be drawn here (3-D without OpenGL) or written.
-int writeChart(const GraphModule& graph, const QString& file, ChartImageFormat format) {
-    if (graph.Table().kind == GraphKind::None)
-        return fail(1, QStringLiteral("the run gave no chart to draw"));
+int writeChart(const IModuleLogic& module, const std::vector<fit::FitPoint>& fitData, const QString& file,
+               ChartImageFormat format) {
     try {
-        const ChartBuilder builder(ChartOptions::For(graph.Options()));
-        WriteChartFile(file, GraphPictureBytes(builder, graph.Table(), {}, format, ChartPictureSize));
+        const QByteArray picture = chartPicture(module, fitData, format);
+        if (picture.isEmpty()) return fail(1, QStringLiteral("the run gave no chart to draw"));
+        WriteChartFile(file, picture);
     } catch (const EM& e) {
         return fail(2, QStringLiteral("--out %1: %2").arg(file, e.message()));
     }
@@ -93,8 +111,7 @@ int RunCommandLineModule(const KorvaxCommandLine& line) {
     if (index < 0) return fail(2, QStringLiteral("Error: No such module ") + line.module);
     if (!registry.Available(index))
         return fail(2, QStringLiteral("module not available: ") + registry.Name(index));
-    if (const QString refusal = outFileRefusal(line.outFile, registry.Name(index)); !refusal.isEmpty())
-        return fail(2, refusal);
+    if (const QString refusal = outFileRefusal(line.outFile); !refusal.isEmpty()) return fail(2, refusal);
     if (!QFileInfo(line.file).isFile())
         return fail(2, QStringLiteral("the project \"%1\" does not exist").arg(line.file));
 
@@ -108,13 +125,17 @@ int RunCommandLineModule(const KorvaxCommandLine& line) {
         return fail(2, registry.Name(index) + QStringLiteral(" needs its points: --data FILE"));
     if (!fit && !line.dataFile.isEmpty())
         return fail(2, QStringLiteral("--data goes with --module Single_Fit"));
+    std::vector<fit::FitPoint> fitData; // kept for the fit's chart
     if (fit) {
         try {
-            fit->SetData(ReadFitDataFile(line.dataFile));
+            fitData = ReadFitDataFile(line.dataFile);
+            fit->SetData(fitData);
         } catch (const EM& e) {
             return fail(2, e.message());
         }
     }
+    if (auto* integral = dynamic_cast<IntegralModule*>(module.get()); integral && ModuleOutputIsChart(line))
+        integral->SetTabulate(true); // the table is what its charts show
     // The options the user last chose in the window.
     module->ApplyOptions(
         ReadModuleOptions(TIniFile(RootDir() + QStringLiteral("Bin/Korvax.ini")), registry.Name(index)));
@@ -129,7 +150,7 @@ int RunCommandLineModule(const KorvaxCommandLine& line) {
     const QString text = module->ResultText();
     const std::optional<GraphOutputKind> out = GraphOutputKindFor(line.outFile);
     if (out && *out != GraphOutputKind::TableTsv)
-        return writeChart(dynamic_cast<const GraphModule&>(*module), line.outFile,
+        return writeChart(*module, fitData, line.outFile,
                           *out == GraphOutputKind::ChartSvg ? ChartImageFormat::Svg : ChartImageFormat::Png);
     if (!line.outFile.isEmpty()) {
         if (!writeText(line.outFile, text))

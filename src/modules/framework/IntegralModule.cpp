@@ -46,7 +46,9 @@ void IntegralModule::Compute(ModuleRun& run) {
     result_ = numerics::integrate(p.f, p.start, p.end, p.options);
     computed_ = true;
     table_ = {};
-    if (tabulate_ && !result_.failure) table_ = numerics::tabulate(p.f, p.start, p.end, p.options);
+    // A cancelled run stops here: the table would poll the cancel once more.
+    const bool cancelled = result_.shortfall == numerics::IntegralShortfall::Cancelled;
+    if (tabulate_ && !cancelled) table_ = numerics::tabulate(p.f, p.start, p.end, p.options);
 }
 
 std::vector<QStringList> IntegralModule::TableRows() const {

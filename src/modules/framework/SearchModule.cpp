@@ -49,15 +49,17 @@ void SearchModule::Compute(ModuleRun& run) {
     const SolverProblem p = MakeSolverProblem(run, options_);
     // The searches look from the lower end up.
     const double low = std::min(p.start, p.end), high = std::max(p.start, p.end);
+    record_ = {low, high, p.options.parts, {}};
+    const numerics::Function f = Recording(p.f, record_.points);
     if (target_ == SearchTarget::Roots) {
-        const numerics::RootSearchResult result = numerics::findRoots(p.f, low, high, p.options);
+        const numerics::RootSearchResult result = numerics::findRoots(f, low, high, p.options);
         points_ = roots(result);
         evaluations_ = result.evaluations;
         cancelled_ = result.cancelled;
     } else {
         const auto kind = target_ == SearchTarget::Minima ? numerics::ExtremumKind::Minimum
                                                           : numerics::ExtremumKind::Maximum;
-        const numerics::ExtremumSearchResult result = numerics::findExtrema(p.f, low, high, kind, p.options);
+        const numerics::ExtremumSearchResult result = numerics::findExtrema(f, low, high, kind, p.options);
         points_ = extrema(result);
         evaluations_ = result.evaluations;
         cancelled_ = result.cancelled;

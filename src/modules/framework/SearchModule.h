@@ -2,6 +2,7 @@
 // The logic of the roots, minima and maxima modules: the points found in the
 // first range variable's interval, one line each.
 
+#include "EvaluationRecord.h"
 #include "ModuleLogic.h"
 #include "SolverModuleOptions.h"
 #include "SolverProblem.h"
@@ -18,6 +19,8 @@ struct FoundPoint {
     bool converged = true;
     bool discontinuity = false; // a root where f jumps across 0 (a pole)
     bool doubtful = false;      // an extremum where f runs off far beyond the scanned range
+    // The result list marks it "?".
+    bool InDoubt() const { return !converged || discontinuity || doubtful; }
 };
 
 class SearchModule : public IModuleLogic {
@@ -42,11 +45,14 @@ public:
     const std::vector<FoundPoint>& Points() const { return points_; }
     long Evaluations() const { return evaluations_; }
     const NoValuePoints& NoValue() const { return noValue_; }
+    // Every point the last search evaluated f at, for its chart.
+    const EvaluationRecord& Record() const { return record_; }
 
 private:
     SearchTarget target_;
     SolverModuleOptions options_;
     std::vector<FoundPoint> points_;
+    EvaluationRecord record_;
     long evaluations_ = 0;
     NoValuePoints noValue_;
     bool cancelled_ = false;

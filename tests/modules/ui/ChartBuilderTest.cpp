@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLineSeries>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScatterSeries>
 #include <QTemporaryDir>
 #include <QValueAxis>
@@ -237,8 +238,10 @@ TEST(GraphChartViewTest, FootShowsTheMousesCoordinates) {
 TEST(GraphChartViewTest, ShowsPlaneChartsAndSaysWhy3DIsMissing) {
     GraphChartView view;
     view.resize(400, 300);
+    const QPointer<QChart> empty = view.Chart();
     view.Show(explicitCurve());
     ASSERT_NE(view.Chart(), nullptr);
+    EXPECT_TRUE(empty.isNull()) << "the chart shown before is freed (an animation shows hundreds)";
     EXPECT_EQ(view.Chart()->series().size(), 1);
     EXPECT_EQ(view.Picture(QSize(200, 100)).size(), QSize(200, 100));
 

@@ -1,9 +1,10 @@
 #include "ChartBuilder.h"
 
+#include "ChartParts.h"
+
 #include <QChart>
 #include <QLineSeries>
 #include <QScatterSeries>
-#include <QValueAxis>
 #include <QtDataVisualization/Q3DCamera>
 #include <QtDataVisualization/Q3DScatter>
 #include <QtDataVisualization/Q3DScene>
@@ -18,13 +19,6 @@ namespace kx {
 
 namespace {
 
-// An axis over a span that is never empty: a constant curve still gets room.
-std::pair<double, double> span(double lo, double hi) {
-    if (lo < hi) return {lo, hi};
-    const double pad = lo == 0 ? 1 : std::abs(lo) * 0.1;
-    return {lo - pad, hi + pad};
-}
-
 QList<QPointF> planePoints(const ChartCurve& curve) {
     QList<QPointF> points;
     points.reserve(qsizetype(curve.points.size()));
@@ -33,19 +27,8 @@ QList<QPointF> planePoints(const ChartCurve& curve) {
     return points;
 }
 
-QScatterSeries* scatter(const QList<QPointF>& points, const QColor& color, qreal size,
-                        QScatterSeries::MarkerShape shape = QScatterSeries::MarkerShapeCircle) {
-    auto* series = new QScatterSeries;
-    series->replace(points);
-    series->setColor(color);
-    series->setBorderColor(color);
-    series->setMarkerSize(size);
-    series->setMarkerShape(shape);
-    return series;
-}
-
 void setRange(QValue3DAxis* axis, double lo, double hi, const QString& title) {
-    const auto [from, to] = span(lo, hi);
+    const auto [from, to] = AxisSpan(lo, hi);
     axis->setRange(float(from), float(to));
     axis->setTitle(title);
     axis->setTitleVisible(!title.isEmpty());
@@ -94,9 +77,7 @@ QString ChartBuilder::title(const QString& chosen, const QString& column) const 
 std::unique_ptr<QChart> ChartBuilder::Build(const GraphTable& table, const std::vector<DataSeries>& added,
                                             const ChartBounds* fixed) const {
     if (IsThreeD(table.kind)) return nullptr;
-    auto chart = std::make_unique<QChart>();
-    chart->setBackgroundBrush(options_.background);
-    chart->legend()->setVisible(false);
+    std::unique_ptr<QChart> chart = NewPlaneChart(options_.background);
     chart->setTitle(options_.title);
 
     const std::vector<ChartCurve> curves = ChartCurves(table);
@@ -106,14 +87,12 @@ std::unique_ptr<QChart> ChartBuilder::Build(const GraphTable& table, const std::
         const bool lines = options_.look != ChartOptions::Look::Points && !curve.HasErrors();
         const bool dots = options_.look != ChartOptions::Look::Lines || curve.HasErrors();
         if (lines) {
-            auto* line = new QLineSeries;
-            line->replace(points);
-            line->setColor(options_.lineColor);
+            QLineSeries* line = NewLine(points, options_.lineColor);
             line->setName(curve.name);
             chart->addSeries(line);
         }
         if (dots) {
-            QScatterSeries* series = scatter(points, options_.pointColor, options_.pointSize);
+            QScatterSeries* series = NewScatter(points, options_.pointColor, options_.pointSize);
             series->setName(curve.name);
             chart->addSeries(series);
         }
@@ -124,28 +103,14 @@ std::unique_ptr<QChart> ChartBuilder::Build(const GraphTable& table, const std::
             points.append(QPointF(x, y));
             if (!fixed) bounds.Add(ChartPoint{x, y, 0});
         }
-        QScatterSeries* series = scatter(points, options_.dataColor, options_.pointSize * 1.5,
-                                         QScatterSeries::MarkerShapeRotatedRectangle);
+        QScatterSeries* series = NewScatter(points, options_.dataColor, options_.pointSize * 1.5,
+                                            QScatterSeries::MarkerShapeRotatedRectangle);
         series->setName(data.name);
         chart->addSeries(series);
     }
 
     const AxisTitles titles = AxisTitlesOf(table);
-    auto* x = new QValueAxis;
-    auto* y = new QValueAxis;
-    const auto [x0, x1] = bounds.empty ? std::pair{0.0, 1.0} : span(bounds.minX, bounds.maxX);
-    const auto [y0, y1] = bounds.empty ? std::pair{0.0, 1.0} : span(bounds.minY, bounds.maxY);
-    x->setRange(x0, x1);
-    y->setRange(y0, y1);
-    x->setTitleText(title(options_.xTitle, titles.x));
-    y->setTitleText(title(options_.yTitle, titles.y));
-    x->setMinorTickCount(4);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    for (QAbstractSeries* series : chart->series()) {
-        series->attachAxis(x);
-        series->attachAxis(y);
-    }
+    AddValueAxes(*chart, bounds, title(options_.xTitle, titles.x), title(options_.yTitle, titles.y));
     return chart;
 }
 

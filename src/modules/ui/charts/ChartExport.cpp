@@ -17,18 +17,25 @@ namespace kx {
 
 namespace {
 
-// Lays the chart out at `size` in a scene of its own and paints it; the
-// chart leaves the scene again, so its owner keeps it.
-void paintChart(QChart& chart, QPainter& painter, QSize size) {
+// Lays the chart out in `area` in a scene of its own and paints it there;
+// the chart leaves the scene again, so its owner keeps it.
+void paintChart(QChart& chart, QPainter& painter, const QRectF& area) {
     QGraphicsScene scene;
     scene.addItem(&chart);
-    const QRectF area(QPointF(0, 0), QSizeF(size));
     chart.setGeometry(area);
     scene.setSceneRect(area);
     if (chart.layout()) chart.layout()->activate();
     painter.setRenderHint(QPainter::Antialiasing);
     scene.render(&painter, area, area);
     scene.removeItem(&chart);
+}
+
+void paintPanels(const std::vector<ChartPanel>& panels, QPainter& painter, QSize size) {
+    for (const ChartPanel& panel : panels) {
+        const QRectF area(panel.part.x() * size.width(), panel.part.y() * size.height(),
+                          panel.part.width() * size.width(), panel.part.height() * size.height());
+        paintChart(*panel.chart, painter, area);
+    }
 }
 
 QByteArray svgOf(QSize size, const std::function<void(QPainter&)>& paint) {
@@ -56,15 +63,28 @@ template <class Graph> QImage render3D(const ChartBuilder& builder, const GraphT
 } // namespace
 
 QImage RenderChartImage(QChart& chart, QSize size) {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    paintChart(chart, painter, size);
-    return image;
+    return RenderChartsImage({{&chart, QRectF(0, 0, 1, 1)}}, size);
 }
 
 QByteArray RenderChartSvg(QChart& chart, QSize size) {
-    return svgOf(size, [&](QPainter& painter) { paintChart(chart, painter, size); });
+    return RenderChartsSvg({{&chart, QRectF(0, 0, 1, 1)}}, size);
+}
+
+QImage RenderChartsImage(const std::vector<ChartPanel>& panels, QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintPanels(panels, painter, size);
+    return image;
+}
+
+QByteArray RenderChartsSvg(const std::vector<ChartPanel>& panels, QSize size) {
+    return svgOf(size, [&](QPainter& painter) { paintPanels(panels, painter, size); });
+}
+
+QByteArray ChartsPictureBytes(const std::vector<ChartPanel>& panels, ChartImageFormat format, QSize size) {
+    return format == ChartImageFormat::Svg ? RenderChartsSvg(panels, size)
+                                           : PngBytes(RenderChartsImage(panels, size));
 }
 
 QImage Render3DImage(QAbstract3DGraph& graph, QSize size) {

@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRectF>
 #include <QSize>
+#include <vector>
 
 class QChart;
 class QAbstract3DGraph;
@@ -17,6 +19,16 @@ namespace kx {
 QImage RenderChartImage(QChart& chart, QSize size);
 // The same as an SVG document with vector paths.
 QByteArray RenderChartSvg(QChart& chart, QSize size);
+// Several charts on one picture, each in its own part of it (fractions of
+// the picture: 0,0 top left, 1,1 bottom right).
+struct ChartPanel {
+    QChart* chart;
+    QRectF part;
+};
+QImage RenderChartsImage(const std::vector<ChartPanel>& panels, QSize size);
+QByteArray RenderChartsSvg(const std::vector<ChartPanel>& panels, QSize size);
+QByteArray ChartsPictureBytes(const std::vector<ChartPanel>& panels, ChartImageFormat format, QSize size);
+
 // A 3-D graph drawn into an image (it needs OpenGL).
 QImage Render3DImage(QAbstract3DGraph& graph, QSize size);
 // A picture (a 3-D chart's) wrapped in an SVG document.

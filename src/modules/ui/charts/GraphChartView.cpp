@@ -1,6 +1,7 @@
 #include "GraphChartView.h"
 
 #include "ChartExport.h"
+#include "PlaneChartView.h"
 #include "ThreeDSupport.h"
 #include "core/messages/Messages.h"
 
@@ -50,7 +51,7 @@ void GraphChartView::SetOptions(const ChartOptions& options) {
 void GraphChartView::Clear() {
     table_ = GraphTable{};
     added_.clear();
-    view_->setChart(builder_.Build(table_).release()); // the view owns it and frees the last one
+    ReplaceChart(*view_, builder_.Build(table_));
     pages_->setCurrentWidget(view_);
 }
 
@@ -71,7 +72,7 @@ void GraphChartView::Show(const GraphTable& table, const std::vector<DataSeries>
     table_ = table;
     added_ = added;
     if (!IsThreeD(table.kind)) {
-        view_->setChart(builder_.Build(table, added, fixed).release());
+        ReplaceChart(*view_, builder_.Build(table, added, fixed));
         pages_->setCurrentWidget(view_);
         return;
     }
@@ -130,17 +131,9 @@ QString GraphChartView::FootText() const {
 }
 
 bool GraphChartView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_->viewport() && event->type() == QEvent::MouseMove && Chart() &&
-        !Chart()->series().isEmpty()) {
-        QChart* chart = Chart();
-        const QPointF at =
-            chart->mapFromScene(view_->mapToScene(static_cast<QMouseEvent*>(event)->position().toPoint()));
-        if (chart->plotArea().contains(at)) {
-            const QPointF value = chart->mapToValue(at, chart->series().at(0));
-            SetFootText(QStringLiteral("X= %1  Y= %2").arg(value.x(), 0, 'g', 6).arg(value.y(), 0, 'g', 6));
-        } else {
-            SetFootText(QStringLiteral(" "));
-        }
+    if (watched == view_->viewport() && event->type() == QEvent::MouseMove && Chart()) {
+        const QString text = CoordinatesText(*view_, static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (!text.isEmpty()) SetFootText(text);
     }
     return QWidget::eventFilter(watched, event);
 }
