@@ -1,5 +1,7 @@
 #include "ScriptEngine.h"
 
+#include "NumberText.h"
+
 namespace kx {
 
 ScriptEngine::~ScriptEngine() = default;
@@ -7,6 +9,10 @@ ScriptEngine::~ScriptEngine() = default;
 void ScriptEngine::reportError(const ScriptErrorInfo& info) {
     lastError_ = info;
     if (errorCallback_) errorCallback_(info);
+}
+
+bool ScriptEngine::assignNumber(const QString& name, double value) {
+    return execute(name + QStringLiteral(" = ") + roundTripFloat(value));
 }
 
 } // namespace kx

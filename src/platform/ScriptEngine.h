@@ -62,6 +62,11 @@ public:
     virtual bool execute(const QString& text) = 0;
     // Evaluates a text as one expression; Null after the error callback on any error.
     virtual Variant evaluate(const QString& text) = 0;
+    // Gives a global variable a number, declaring it when it is new, without
+    // composing and compiling a statement: the analysis modules assign their
+    // range variable once per point. False (after the error callback) when the
+    // name cannot take a value. By default it runs the assignment as text.
+    virtual bool assignNumber(const QString& name, double value);
     // A fresh state: all variables, procedures and classes are gone, the named
     // objects are bound again.
     virtual void reset() = 0;

@@ -130,6 +130,20 @@ bool VbsEngine::execute(const QString& text) {
     });
 }
 
+bool VbsEngine::assignNumber(const QString& name, double value) {
+    GlobalCell* cell = rt_->findCell(name.toLower());
+    // Anything but a plain variable (a constant, a procedure, an array, an
+    // object...) takes the statement's way, with its checks and errors.
+    const bool plain = !cell || (!cell->proc && !cell->cls && !cell->isConst && !cell->isNamedObject &&
+                                 !cell->value.isArray() && !cell->value.isObject());
+    if (!plain || running_ > 0) return ScriptEngine::assignNumber(name, value);
+    if (!cell) cell = rt_->addCell(name);
+    cell->declared = true;
+    cell->value = Variant(value);
+    clearLastError();
+    return true;
+}
+
 Variant VbsEngine::evaluate(const QString& text) {
     Variant result = Variant::null();
     guarded(text, [&](Runtime& rt) {

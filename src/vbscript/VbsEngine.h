@@ -21,6 +21,7 @@ public:
     void clearNamedObjects() override;
     bool execute(const QString& text) override;
     Variant evaluate(const QString& text) override;
+    bool assignNumber(const QString& name, double value) override;
     void reset() override;
 
     // What the runtime needs from the host side.

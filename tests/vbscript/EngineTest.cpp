@@ -62,6 +62,27 @@ TEST(Engine, StatePersistsBetweenExecutionsAndResetClearsIt) {
     EXPECT_TRUE(vbs.errors.empty());
 }
 
+TEST(Engine, AssignNumberSetsAPlainVariableExactlyAndLeavesOtherNamesToTheStatement) {
+    Vbs vbs;
+    vbs.engine.addNamedObject(QStringLiteral("Calc_"), makeRef<Calculator>());
+    ASSERT_TRUE(vbs.run(QStringLiteral("Const K = 1\nFunction F(x): F = 2 * x: End Function")));
+    const double third = 1.0 / 3.0;
+    EXPECT_TRUE(vbs.engine.assignNumber(QStringLiteral("X"), third));
+    // Declared, so Option Explicit takes it; every bit of the double arrived.
+    EXPECT_EQ(vbs.eval(QStringLiteral("x = 1 / 3")), QStringLiteral("Boolean:True"));
+    ASSERT_TRUE(vbs.run(QStringLiteral("Option Explicit\r\nDim y\r\ny = F(x)")));
+    EXPECT_EQ(vbs.eval(QStringLiteral("y = 2 / 3")), QStringLiteral("Boolean:True"));
+    EXPECT_TRUE(vbs.engine.assignNumber(QStringLiteral("x"), 5));
+    EXPECT_EQ(vbs.eval(QStringLiteral("F(x)")), QStringLiteral("Double:10"));
+    EXPECT_TRUE(vbs.errors.empty());
+    // A constant, a procedure and a named object refuse as the statement does.
+    for (const char* name : {"K", "F", "Calc_"}) {
+        EXPECT_FALSE(vbs.engine.assignNumber(QString::fromLatin1(name), 1)) << name;
+        EXPECT_NE(vbs.lastError(), 0) << name;
+    }
+    EXPECT_EQ(vbs.eval(QStringLiteral("K")), QStringLiteral("Integer:1"));
+}
+
 TEST(Engine, EvaluateFailsWithNullAndReportsOnce) {
     Vbs vbs;
     const Variant v = vbs.engine.evaluate(QStringLiteral("1 +* 2"));

@@ -26,6 +26,10 @@ bool TBrdManagerPort::AssignVar(const QString& name, const QString& valueText) {
     return manager_.AssignVar(name, valueText);
 }
 
+bool TBrdManagerPort::AssignNumber(const QString& name, double value) {
+    return manager_.AssignNumber(name, value);
+}
+
 bool TBrdManagerPort::ExecScript(const QString& text) {
     return manager_.ExecScript(text);
 }

@@ -17,6 +17,7 @@ public:
     bool EvalQuiet(const QString& expr, Variant& value) override;
     bool EvalShow(const QString& expr, Variant& value) override;
     bool AssignVar(const QString& name, const QString& valueText) override;
+    bool AssignNumber(const QString& name, double value) override;
     bool ExecScript(const QString& text) override;
     bool IsJScript() const override;
     std::vector<TScriptToken> TokenizeScript(const QString& line) override;

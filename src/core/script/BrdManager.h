@@ -118,6 +118,7 @@ public:
     bool EvalQuiet(const QString& expr, Variant& value) { return runner_.EvalQuiet(expr, value); }
     void EvalShow(const QString& expr, Variant& value) { runner_.EvalShow(expr, value); }
     bool AssignVar(const QString& name, const QString& valueText) { return runner_.AssignVar(name, valueText); }
+    bool AssignNumber(const QString& name, double value) { return runner_.AssignNumber(name, value); }
     bool ExecScript(const QString& text) { return runner_.ExecScript(text); }
 
     // --- errors

@@ -6,6 +6,7 @@
 #include "core/messages/Messages.h"
 #include "core/text/TextHelpers.h"
 #include "core/values/ValueKind.h"
+#include "platform/NumberText.h"
 
 namespace kx {
 
@@ -95,6 +96,15 @@ void TScriptRunner::EvalShow(const QString& expr, Variant& value) {
     EvalExpr(expr, value);
     if (expr.startsWith(QStringLiteral("Calc_.")) && !DiagnosticsMode()) return;
     log_.Append(expr + QStringLiteral(" = ") + logValue(value));
+}
+
+bool TScriptRunner::AssignNumber(const QString& name, double value) {
+    if (!IsIdentifier(name) || dataBoards_.IndexOfBoard(name) >= 0) return AssignVar(name, roundTripFloat(value));
+    if (DiagnosticsMode()) log_.Append(QStringLiteral(": ") + name + QStringLiteral(" = ") + roundTripFloat(value));
+    if (!site_.Busy()) components_.ClearError();
+    const bool ok = site_.AssignNumber(name, value);
+    afterRun();
+    return ok;
 }
 
 bool TScriptRunner::AssignVar(const QString& name, const QString& valueText) {

@@ -36,6 +36,9 @@ public:
     // «name = value»: a data board's name takes the value through SetData; a
     // failed assignment leaves the name without a value.
     bool AssignVar(const QString& name, const QString& valueText);
+    // «name = number» without a statement to compose and compile: the
+    // analysis modules set their range variable once per point.
+    bool AssignNumber(const QString& name, double value);
     // Runs statements and logs them; a text starting with "!" is a trace
     // note and does not run.
     bool ExecScript(const QString& text);

@@ -98,6 +98,16 @@ bool ScriptSite::Execute(const QString& text, bool reset) {
     return engine->execute(text);
 }
 
+bool ScriptSite::AssignNumber(const QString& name, double value) {
+    ScriptEngine* engine = Engine();
+    if (!engine) {
+        reportNoEngine();
+        return false;
+    }
+    DepthGuard guard(depth_);
+    return engine->assignNumber(name, value);
+}
+
 Variant ScriptSite::Evaluate(const QString& text) {
     ScriptEngine* engine = Engine();
     if (!engine) {

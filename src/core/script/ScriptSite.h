@@ -50,6 +50,8 @@ public:
     bool Execute(const QString& text, bool reset);
     // Evaluates an expression in the current engine; Null on failure.
     Variant Evaluate(const QString& text);
+    // Gives a global variable a number in the current engine (see ScriptEngine::assignNumber).
+    bool AssignNumber(const QString& name, double value);
     // Drops the engine; the next use makes a fresh one.
     void Close();
 

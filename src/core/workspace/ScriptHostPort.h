@@ -9,6 +9,7 @@
 #include "core/script/ScriptObject.h"
 #include "core/values/ValueKind.h"
 #include "platform/Dispatch.h"
+#include "platform/NumberText.h"
 #include "platform/Variant.h"
 
 #include <QString>
@@ -46,6 +47,9 @@ public:
     virtual bool EvalShow(const QString& expr, Variant& value) = 0;
     // Assigns a variable (into a data board by its SetData when the name is one).
     virtual bool AssignVar(const QString& name, const QString& valueText) = 0;
+    // Assigns a number without composing a statement (a range variable's
+    // value at each point of a module's run); by default as a text.
+    virtual bool AssignNumber(const QString& name, double value) { return AssignVar(name, roundTripFloat(value)); }
     // Runs statements without reset; a text beginning with "!" is a trace comment.
     virtual bool ExecScript(const QString& text) = 0;
     // The current language is JScript (else VBScript).

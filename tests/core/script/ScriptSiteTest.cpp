@@ -113,6 +113,16 @@ struct JScriptHost : HostFixture {
     }
 };
 
+TEST_F(JScriptHost, AssignNumberGivesTheExactDouble) {
+    const double x = 0.1 + 0.2;
+    EXPECT_TRUE(manager->AssignNumber(QStringLiteral("x"), x));
+    Variant v;
+    ASSERT_TRUE(manager->EvalExpr(QStringLiteral("x"), v));
+    EXPECT_EQ(v.toDouble(), x);
+    ASSERT_TRUE(manager->EvalExpr(QStringLiteral("x == 0.1 + 0.2"), v));
+    EXPECT_TRUE(v.toBool());
+}
+
 TEST_F(JScriptHost, ANamedObjectsMethodTakesAByReferenceArgument) {
     calc->scale = 2;
     ASSERT_TRUE(manager->ExecScript(QStringLiteral("var r = 0; var s = Calc_.Add(1, 2, r);")));

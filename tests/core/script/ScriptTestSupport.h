@@ -46,6 +46,12 @@ public:
         clearLastError();
         return inner_->evaluate(text);
     }
+    // Not a text: nothing is counted.
+    bool assignNumber(const QString& name, double value) override {
+        forwardResolvers();
+        clearLastError();
+        return inner_->assignNumber(name, value);
+    }
     void reset() override { inner_->reset(); }
     void forwardResolvers() {
         inner_->setCreateObjectResolver(createObject_);

@@ -103,6 +103,16 @@ TEST_F(VBScriptHost, AssignVarDeclaresAndNullsAFailure) {
     EXPECT_TRUE(eval(QStringLiteral("z")).isNull());
 }
 
+TEST_F(VBScriptHost, AssignNumberGivesTheExactDoubleWithoutAStatement) {
+    manager->SetExplicit(true);
+    seen.clear();
+    const double x = 0.1 + 0.2;
+    EXPECT_TRUE(manager->AssignNumber(QStringLiteral("x"), x));
+    EXPECT_TRUE(seen.isEmpty()) << seen.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(eval(QStringLiteral("x")).toDouble(), x);
+    EXPECT_TRUE(eval(QStringLiteral("x = 0.1 + 0.2")).toBool());
+}
+
 TEST_F(VBScriptHost, TwoFunctionBoardsInTwoGroupsDeclareTheSharedBoardOnce) {
     const QString trig = DataPath(QStringLiteral("TrigV.wsc"));
     manager->AddGroup(QStringLiteral("G1"));

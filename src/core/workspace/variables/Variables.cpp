@@ -364,8 +364,8 @@ void TPmt::SetVarValue(const Variant& x) {
     const double d = x.isNumeric() ? x.toDouble() : std::nan("");
     if (status_ == vsRange) {
         scriptText_ = shortestFloat(d);
-        if (env_.host && (nameType_ == ntValid || nameType_ == ntBlock))
-            env_.host->AssignVar(Name(), scriptText_);
+        if (env_.host && nameType_ == ntValid) env_.host->AssignNumber(Name(), d);
+        if (env_.host && nameType_ == ntBlock) env_.host->AssignVar(Name(), scriptText_);
         return;
     }
     scriptText_ = shortestFloat(d);
@@ -379,7 +379,7 @@ void TPmt::SetVarValue(const Variant& x) {
 
 void TPmt::AssignTrialValue(double x) {
     if (status_ == vsValue && env_.host && nameType_ == ntValid)
-        env_.host->AssignVar(Name(), shortestFloat(x));
+        env_.host->AssignNumber(Name(), x);
 }
 
 void TPmt::SetUnits(const QString& units) {
