@@ -3,11 +3,13 @@
 #include "ResultPages.h"
 #include "core/messages/Messages.h"
 #include "modules/framework/ModuleHost.h"
+#include "modules/ui/charts/ModulePictures.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QImage>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -56,8 +58,8 @@ TfmMdlGeneral::TfmMdlGeneral(ModuleHost& host, int index, ModuleResultPage* page
 
     auto* copyMenu = new QMenu(this);
     copyMenu->addAction(QStringLiteral("Data Table"), this, &TfmMdlGeneral::CopyTable);
-    // Pictures of charts come with the charts.
-    copyMenu->addAction(QStringLiteral("Chart Image"))->setEnabled(false);
+    copyMenu->addAction(QStringLiteral("Chart Image"), this, &TfmMdlGeneral::CopyChartImage)
+        ->setEnabled(page_->HasChart());
     tbCopy = toolBar->addAction(QStringLiteral("  Copy"), this, &TfmMdlGeneral::CopyTable);
     tbCopy->setObjectName(QStringLiteral("tbCopy"));
     tbCopy->setMenu(copyMenu);
@@ -139,6 +141,15 @@ void TfmMdlGeneral::ClearResults() {
 
 void TfmMdlGeneral::CopyTable() {
     QApplication::clipboard()->setText(page_->TableText());
+}
+
+void TfmMdlGeneral::CopyChartImage() {
+    const QImage picture = QImage::fromData(page_->ChartPicture(ChartImageFormat::Png, ModulePictureSize));
+    if (picture.isNull()) {
+        ShowMsg(QStringLiteral("There is no chart to copy yet."));
+        return;
+    }
+    QApplication::clipboard()->setImage(picture);
 }
 
 void TfmMdlGeneral::ShowReport() {

@@ -29,6 +29,8 @@ public:
     // The Cancel button: stops a run ("Stop"), else clears and hides the module ("Cancel").
     void CancelClicked();
     void CopyTable();
+    // The page's chart as shown, as an image on the clipboard.
+    void CopyChartImage();
     void ShowReport();
 
     // Whether the module has an option frame (else "Options" stays disabled).
