@@ -100,11 +100,9 @@ SearchResultPage::SearchResultPage(const QString& title, QWidget* parent)
 }
 
 void SearchResultPage::rowSelected() {
+    // No row: nothing selected, the whole interval.
     const QList<QTableWidgetItem*> selected = sgResults->selectedItems();
-    if (selected.isEmpty())
-        chart->ResetZoom();
-    else
-        chart->ZoomToMark(selected.first()->row());
+    chart->ZoomToMark(selected.isEmpty() ? -1 : selected.first()->row());
 }
 
 void SearchResultPage::markClicked(int mark) {
