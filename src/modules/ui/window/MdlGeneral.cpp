@@ -72,6 +72,7 @@ TfmMdlGeneral::TfmMdlGeneral(ModuleHost& host, int index, ModuleResultPage* page
     tbHelp = toolBar->addAction(QStringLiteral("  Help"), this,
                                 [this] { emit helpRequested(helpTopic(ModuleName())); });
     tbHelp->setObjectName(QStringLiteral("tbHelp"));
+    page_->AddTools(*toolBar, *dataMenu);
 
     progress = new QProgressBar;
     progress->setObjectName(QStringLiteral("progress"));

@@ -25,10 +25,12 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace kx {
@@ -212,6 +214,7 @@ QString IntegralResultPage::TableText() const {
 
 GraphResultPage::GraphResultPage(GraphModule& graph, TCalcSpot& spot, UiHooks& ui, QWidget* parent)
     : ModuleResultPage(parent)
+    , spot_(spot)
     , ui_(ui) {
     frame = new GraphFrame({}, graph.Options(), WorkspaceFrames(spot, graph.Options()));
     frame->setObjectName(QStringLiteral("GraphFrame"));
@@ -230,6 +233,7 @@ void GraphResultPage::ShowResults(IModuleLogic& logic) {
 }
 
 void GraphResultPage::ClearResults() {
+    if (tbAnimate) tbAnimate->setChecked(false);
     frame->SetTable({});
 }
 
@@ -269,6 +273,59 @@ void GraphResultPage::OpenDataFile() {
         QFileDialog::getOpenFileName(this, QStringLiteral("Open data file (XY type)"), lastFolder_,
                                      QStringLiteral("Data file (*.prn *.txt *.csv);;All files (*)"));
     if (!file.isEmpty()) AddSeriesFile(file);
+}
+
+void GraphResultPage::AddTools(QToolBar& bar, QMenu& dataMenu) {
+    dataMenu.addSeparator();
+    dataMenu.addAction(QStringLiteral("Clear Data Series"), frame, &GraphFrame::ClearDataSeries);
+    bar.addSeparator();
+    tbAnimate = bar.addAction(QStringLiteral("  Animate"));
+    tbAnimate->setObjectName(QStringLiteral("tbAnimate"));
+    tbAnimate->setCheckable(true);
+    connect(tbAnimate, &QAction::toggled, this, &GraphResultPage::SetAnimating);
+    auto* saveMenu = new QMenu(this);
+    saveMenu->addAction(QStringLiteral("Data Table"), this, &GraphResultPage::SaveDataTable);
+    saveMenu->addAction(QStringLiteral("Chart Image"), this, &GraphResultPage::SaveChartImage);
+    QAction* save = bar.addAction(QStringLiteral("   Save"), this, &GraphResultPage::SaveChartImage);
+    save->setObjectName(QStringLiteral("tbSave"));
+    save->setMenu(saveMenu);
+}
+
+void GraphResultPage::SetAnimating(bool on) {
+    try {
+        frame->SetAnimating(on, on ? AnimationCandidates(spot_) : std::vector<TfmAnimation::Candidate>{});
+    } catch (const EM& e) {
+        ui_.showMessage(e.message());
+    }
+    if (tbAnimate && tbAnimate->isChecked() != frame->Animating()) {
+        const QSignalBlocker quiet(tbAnimate);
+        tbAnimate->setChecked(frame->Animating());
+    }
+}
+
+void GraphResultPage::SaveChartImage() {
+    const QString file =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save Chart Image"), lastFolder_,
+                                     QStringLiteral("PNG image (*.png);;SVG picture (*.svg)"));
+    if (file.isEmpty()) return;
+    const ChartImageFormat format =
+        GraphOutputKindFor(file) == GraphOutputKind::ChartSvg ? ChartImageFormat::Svg : ChartImageFormat::Png;
+    try {
+        frame->SaveChart(file, format, ModulePictureSize);
+    } catch (const EM& e) {
+        ui_.showMessage(e.message());
+    }
+}
+
+void GraphResultPage::SaveDataTable() {
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save Data Table"), lastFolder_,
+                                                      QStringLiteral("Tab-separated text (*.tsv *.txt)"));
+    if (file.isEmpty()) return;
+    try {
+        frame->SaveTable(file);
+    } catch (const EM& e) {
+        ui_.showMessage(e.message());
+    }
 }
 
 void GraphResultPage::PasteData() {

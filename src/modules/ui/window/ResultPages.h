@@ -9,8 +9,11 @@
 #include <QWidget>
 #include <vector>
 
+class QAction;
 class QLabel;
+class QMenu;
 class QTabWidget;
+class QToolBar;
 class QTableWidget;
 
 namespace kx {
@@ -45,6 +48,8 @@ public:
     // The "Data" button's items.
     virtual void OpenDataFile() {}
     virtual void PasteData() {}
+    // The page's own buttons after the frame's, and its own items of the "Data" menu.
+    virtual void AddTools(QToolBar&, QMenu&) {}
 };
 
 // The rows of a table widget as tab-separated lines, without the header.
@@ -115,10 +120,19 @@ public:
     // Adds the series of a data file, or of a text; false (with a message) when it has no points.
     bool AddSeriesFile(const QString& file);
     bool AddSeriesText(const QString& text, const QString& name);
+    void AddTools(QToolBar& bar, QMenu& dataMenu) override;
+    // The Animate button: the animation panel with the workspace's scalars,
+    // or back to the run's chart; without scalars it says so and stays off.
+    void SetAnimating(bool on);
+    // The Save button's items: the chart as PNG or SVG, the table as text.
+    void SaveChartImage();
+    void SaveDataTable();
 
     GraphFrame* frame;
+    QAction* tbAnimate = nullptr;
 
 private:
+    TCalcSpot& spot_;
     UiHooks& ui_;
     QString lastFolder_;
 };

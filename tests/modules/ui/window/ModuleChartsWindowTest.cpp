@@ -22,10 +22,10 @@
 #include <QAreaSeries>
 #include <QChart>
 #include <QCheckBox>
-#include <QPushButton>
 #include <QClipboard>
 #include <QImage>
 #include <QLineSeries>
+#include <QPushButton>
 #include <QScatterSeries>
 #include <QSvgRenderer>
 #include <QTabWidget>
@@ -225,6 +225,30 @@ TEST_F(ModuleChartsWindowTest, TheGraphTabShowsEachRunAndAddedSeries) {
     w.Open({QStringLiteral("x*x")}, {{"x", "0..1;0.05"}});
     window.RunFromMenu(QStringLiteral("Graph"));
     EXPECT_EQ(graph.frame->TableView().model()->rowCount(), 21);
+}
+
+TEST_F(ModuleChartsWindowTest, TheAnimateButtonNeedsAScalarAndBringsTheRunsChartBack) {
+    w.Open({QStringLiteral("x*x")}, {{"x", "0..1;0.1"}});
+    window.RunFromMenu(QStringLiteral("Graph"));
+    auto& graph = page<GraphResultPage>("Graph");
+    ASSERT_TRUE(graph.tbAnimate);
+    w.ui.events.clear();
+    graph.tbAnimate->trigger();
+    EXPECT_EQ(w.ui.texts(QStringLiteral("message")),
+              QStringList{QStringLiteral("No scalar variables to scan")});
+    EXPECT_FALSE(graph.tbAnimate->isChecked());
+    EXPECT_FALSE(graph.frame->Animating());
+
+    w.Open({QStringLiteral("a*x")}, {{"x", "0..1;0.1"}, {"a", "2"}});
+    window.RunFromMenu(QStringLiteral("Graph"));
+    graph.tbAnimate->trigger();
+    EXPECT_TRUE(graph.tbAnimate->isChecked());
+    EXPECT_TRUE(graph.frame->Animating());
+    EXPECT_FALSE(graph.frame->Animation().isHidden());
+    graph.tbAnimate->trigger();
+    EXPECT_FALSE(graph.frame->Animating());
+    EXPECT_EQ(pointsIn(*graph.frame->ChartView().Chart()), 11);
+    EXPECT_FALSE(w.spot().Locked());
 }
 
 TEST_F(ModuleChartsWindowTest, TheChartImageGoesToTheClipboard) {
