@@ -27,6 +27,8 @@ public:
     QString TableText() const override { return TableWidgetText(*sgTable); }
     bool TakesData() const override { return true; }
     bool HasChart() const override { return true; }
+    // The fit's Copy button copies its grid.
+    bool CopiesChart() const override { return false; }
     QByteArray ChartPicture(ChartImageFormat format, QSize size) const override;
     void OpenDataFile() override;
     void PasteData() override;

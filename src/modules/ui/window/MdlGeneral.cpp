@@ -60,7 +60,12 @@ TfmMdlGeneral::TfmMdlGeneral(ModuleHost& host, int index, ModuleResultPage* page
     copyMenu->addAction(QStringLiteral("Data Table"), this, &TfmMdlGeneral::CopyTable);
     copyMenu->addAction(QStringLiteral("Chart Image"), this, &TfmMdlGeneral::CopyChartImage)
         ->setEnabled(page_->HasChart());
-    tbCopy = toolBar->addAction(QStringLiteral("  Copy"), this, &TfmMdlGeneral::CopyTable);
+    tbCopy = toolBar->addAction(QStringLiteral("  Copy"), this, [this] {
+        if (page_->CopiesChart())
+            CopyChartImage();
+        else
+            CopyTable();
+    });
     tbCopy->setObjectName(QStringLiteral("tbCopy"));
     tbCopy->setMenu(copyMenu);
 

@@ -41,6 +41,8 @@ public:
     virtual bool HasChart() const { return false; }
     // The chart as shown, in a picture; empty when nothing is drawn.
     virtual QByteArray ChartPicture(ChartImageFormat, QSize) const { return {}; }
+    // What the Copy button itself copies: the chart's image, else the table.
+    virtual bool CopiesChart() const { return HasChart(); }
     // The page's chart as a report's "Result_chart" element; empty without a chart.
     virtual QString ChartElement(ChartImageFormat format) const;
     // Whether the module takes data (the frame's "Data" button).

@@ -264,7 +264,7 @@ TEST_F(ModuleChartsWindowTest, TheChartImageGoesToTheClipboard) {
         SCOPED_TRACE(module);
         window.RunFromMenu(QString::fromLatin1(module));
         QApplication::clipboard()->clear();
-        frame(module).CopyChartImage();
+        frame(module).tbCopy->trigger();
         const QImage copied = QApplication::clipboard()->image();
         ASSERT_FALSE(copied.isNull());
         EXPECT_EQ(copied.size(), ModulePictureSize);
@@ -273,6 +273,16 @@ TEST_F(ModuleChartsWindowTest, TheChartImageGoesToTheClipboard) {
         blank.fill(Qt::white);
         EXPECT_TRUE(copied.convertToFormat(QImage::Format_RGB32) != blank);
     }
+    // The fit's button copies its grid; its chart is one item of the menu.
+    window.RunFromMenu(QStringLiteral("Single_Fit"));
+    auto& fit = page<FitResultPage>("Single_Fit");
+    ASSERT_TRUE(fit.LoadData(QStringLiteral("1, 3\n2, 5\n3, 7\n"), QStringLiteral("<test>")));
+    frame("Single_Fit").tbCopy->trigger();
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QStringLiteral("1\t@\t1\t3")))
+        << QApplication::clipboard()->text().toStdString();
+    QApplication::clipboard()->clear();
+    frame("Single_Fit").CopyChartImage();
+    EXPECT_EQ(QApplication::clipboard()->image().size(), ModulePictureSize);
 }
 
 TEST_F(ModuleChartsWindowTest, TheReportCarriesTheChartInTheChosenFormat) {
