@@ -399,11 +399,17 @@ TEST(ModulesProgramTest, TheRunMenuOpensTheModuleOnItsTab) {
         modules.Frame(QStringLiteral("Roots"))->findChild<QTableWidget*>(QStringLiteral("sgResults"));
     ASSERT_EQ(list->rowCount(), 1);
     EXPECT_NEAR(list->item(0, 1)->text().toDouble(), std::sqrt(2.0), 1e-9);
-    // The run left its report in the undo log.
-    EXPECT_TRUE(program.session()
-                    .undoLog()
-                    .GetRecord(program.session().undoLog().RecordCount() - 1)
-                    .contains(QStringLiteral("Proc=\"Roots\"")));
+    // The run left its report in the undo log, with the chart in the export format of the options.
+    const auto lastReport = [&program] {
+        return program.session().undoLog().GetRecord(program.session().undoLog().RecordCount() - 1);
+    };
+    EXPECT_TRUE(lastReport().contains(QStringLiteral("Proc=\"Roots\"")));
+    EXPECT_TRUE(lastReport().contains(QStringLiteral("<Result_chart Type=\"PNG\" >")));
+    // (A run of the same project adds no second undo step.)
+    program.options().chartExport = QStringLiteral("VML");
+    typeProject(program, QStringLiteral("x*x - 3"), QStringLiteral("x = 0..3"));
+    roots->trigger();
+    EXPECT_TRUE(lastReport().contains(QStringLiteral("<Result_chart Type=\"SVG\" >")));
     // Module_ is the scripts' way to the same modules.
     Variant r;
     ASSERT_TRUE(program.session().manager().EvalQuiet(QStringLiteral("IsObject(Module_)"), r));
