@@ -78,6 +78,7 @@ TfmMdlGeneral::TfmMdlGeneral(ModuleHost& host, int index, ModuleResultPage* page
                                 [this] { emit helpRequested(helpTopic(ModuleName())); });
     tbHelp->setObjectName(QStringLiteral("tbHelp"));
     page_->AddTools(*toolBar, *dataMenu);
+    connect(page_, &ModuleResultPage::toolsHeld, this, &TfmMdlGeneral::SetToolsHeld);
 
     progress = new QProgressBar;
     progress->setObjectName(QStringLiteral("progress"));
@@ -125,6 +126,12 @@ void TfmMdlGeneral::SetRunState(bool idle) {
     tbCancel->setText(idle ? QStringLiteral(" Cancel") : QStringLiteral("  Stop"));
     progress->setVisible(!idle);
     if (!idle) progress->setValue(0);
+}
+
+void TfmMdlGeneral::SetToolsHeld(bool held) {
+    for (QAction* a : {tbRecalc, tbData, tbReport, tbCopy})
+        a->setEnabled(!held);
+    tbOptions->setEnabled(!held && hasOptions_);
 }
 
 void TfmMdlGeneral::SetHasOptions(bool on) {

@@ -38,6 +38,8 @@ public:
 
     // Called by the module window as the host reports the run.
     void SetRunState(bool idle);
+    // The page holds the buttons off (the graph while it animates): only Cancel and Help answer.
+    void SetToolsHeld(bool held);
     void SetProgress(double fraction);
     void ShowResults();
     void ClearResults();

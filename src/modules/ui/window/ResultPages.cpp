@@ -230,11 +230,13 @@ void GraphResultPage::ShowResults(IModuleLogic& logic) {
     if (!graph) return;
     frame->SetOptions(graph->Options());
     frame->SetTable(graph->Table());
+    // A new table leaves the animation.
+    showAnimating();
 }
 
 void GraphResultPage::ClearResults() {
-    if (tbAnimate) tbAnimate->setChecked(false);
     frame->SetTable({});
+    showAnimating();
 }
 
 QString GraphResultPage::TableText() const {
@@ -286,9 +288,9 @@ void GraphResultPage::AddTools(QToolBar& bar, QMenu& dataMenu) {
     auto* saveMenu = new QMenu(this);
     saveMenu->addAction(QStringLiteral("Data Table"), this, &GraphResultPage::SaveDataTable);
     saveMenu->addAction(QStringLiteral("Chart Image"), this, &GraphResultPage::SaveChartImage);
-    QAction* save = bar.addAction(QStringLiteral("   Save"), this, &GraphResultPage::SaveChartImage);
-    save->setObjectName(QStringLiteral("tbSave"));
-    save->setMenu(saveMenu);
+    tbSave_ = bar.addAction(QStringLiteral("   Save"), this, &GraphResultPage::SaveChartImage);
+    tbSave_->setObjectName(QStringLiteral("tbSave"));
+    tbSave_->setMenu(saveMenu);
 }
 
 void GraphResultPage::SetAnimating(bool on) {
@@ -297,10 +299,19 @@ void GraphResultPage::SetAnimating(bool on) {
     } catch (const EM& e) {
         ui_.showMessage(e.message());
     }
-    if (tbAnimate && tbAnimate->isChecked() != frame->Animating()) {
-        const QSignalBlocker quiet(tbAnimate);
-        tbAnimate->setChecked(frame->Animating());
-    }
+    showAnimating();
+}
+
+void GraphResultPage::showAnimating() {
+    if (!tbAnimate) return;
+    const bool on = frame->Animating();
+    const QSignalBlocker quiet(tbAnimate);
+    tbAnimate->setChecked(on);
+    // While it animates only Animate, Cancel and Help answer.
+    if (on == held_) return;
+    held_ = on;
+    tbSave_->setEnabled(!on);
+    emit toolsHeld(on);
 }
 
 void GraphResultPage::SaveChartImage() {

@@ -52,6 +52,10 @@ public:
     virtual void PasteData() {}
     // The page's own buttons after the frame's, and its own items of the "Data" menu.
     virtual void AddTools(QToolBar&, QMenu&) {}
+
+Q_SIGNALS:
+    // The page holds the frame's buttons (all but Cancel and Help) off, or lets them go.
+    void toolsHeld(bool held);
 };
 
 // The rows of a table widget as tab-separated lines, without the header.
@@ -134,8 +138,13 @@ public:
     QAction* tbAnimate = nullptr;
 
 private:
+    // The Animate button and the toolbar follow the frame's animation.
+    void showAnimating();
+
     TCalcSpot& spot_;
     UiHooks& ui_;
+    QAction* tbSave_ = nullptr;
+    bool held_ = false; // the frame's buttons are held off while it animates
     QString lastFolder_;
 };
 

@@ -245,7 +245,22 @@ TEST_F(ModuleChartsWindowTest, TheAnimateButtonNeedsAScalarAndBringsTheRunsChart
     EXPECT_TRUE(graph.tbAnimate->isChecked());
     EXPECT_TRUE(graph.frame->Animating());
     EXPECT_FALSE(graph.frame->Animation().isHidden());
+    // Meanwhile only Animate, Cancel and Help answer.
+    TfmMdlGeneral& tools = frame("Graph");
+    EXPECT_FALSE(tools.tbRecalc->isEnabled());
+    EXPECT_FALSE(tools.tbCopy->isEnabled());
+    EXPECT_TRUE(tools.tbHelp->isEnabled());
+    EXPECT_TRUE(tools.tbCancel->isEnabled());
+    // A run from the Run menu ends the animation with its new chart.
+    window.RunFromMenu(QStringLiteral("Graph"));
+    EXPECT_FALSE(graph.tbAnimate->isChecked());
+    EXPECT_FALSE(graph.frame->Animating());
+    EXPECT_TRUE(tools.tbRecalc->isEnabled());
+
     graph.tbAnimate->trigger();
+    ASSERT_TRUE(graph.frame->Animating());
+    graph.tbAnimate->trigger();
+    EXPECT_TRUE(tools.tbRecalc->isEnabled());
     EXPECT_FALSE(graph.frame->Animating());
     EXPECT_EQ(pointsIn(*graph.frame->ChartView().Chart()), 11);
     EXPECT_FALSE(w.spot().Locked());
