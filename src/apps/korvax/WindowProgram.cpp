@@ -107,6 +107,7 @@ void TKorvaxProgram::createModules() {
     window_.SetModulesPanel(modulesPanel_,
                             [this](const QString& module) { modulesPanel_->RunFromMenu(module); });
     modulesPanel_->onOptionsRequested = [this](const QString& page) { window_.ShowOptions(page); };
+    modulesPanel_->reportChartFormat = [this] { return ChartImageFormatFromOption(options_.chartExport); };
     // The help pages have no topics of their own yet: the modules' help opens the contents.
     modulesPanel_->onHelpRequested = [this](int) {
         const QString index = root_ + QStringLiteral("Help/index.html");

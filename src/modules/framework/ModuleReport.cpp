@@ -81,6 +81,23 @@ QString EmptyChartElement() {
            QStringLiteral("]]>") + CrLf + QStringLiteral("</Result_chart>");
 }
 
+QString ChartPictureElement(ChartImageFormat format, const QByteArray& picture) {
+    if (picture.isEmpty()) return EmptyChartElement();
+    QStringList lines{QStringLiteral("<Result_chart Type=\"%1\" >").arg(ChartImageFormatOption(format)),
+                      QStringLiteral("<![CDATA[")};
+    if (format == ChartImageFormat::Svg) {
+        // A "]]>" inside the text would end the section early: it is split across two.
+        lines << QString::fromUtf8(picture).replace(QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>"));
+    } else {
+        const QString hex = QString::fromLatin1(picture.toHex()).toUpper();
+        constexpr qsizetype LineDigits = 160;
+        for (qsizetype at = 0; at < hex.size(); at += LineDigits)
+            lines << hex.mid(at, LineDigits);
+    }
+    lines << QStringLiteral("]]>") << QStringLiteral("</Result_chart>");
+    return lines.join(CrLf);
+}
+
 QString MakeModuleReport(const QString& runXml, const QString& proc, const QString& chartElement,
                          const QString& tableElement) {
     QString text = SetReportProc(runXml, proc).trimmed();

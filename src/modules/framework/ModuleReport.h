@@ -2,6 +2,9 @@
 // A module's report: the project text a run started from, named after the
 // module ("Proc"), with the run's chart and table inside its root element.
 
+#include "ChartFileFormat.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -20,6 +23,10 @@ QString ArrayTableElement(const QStringList& headers, const std::vector<QStringL
 QString ValueTableElement(const QString& description, const QString& value);
 // A "Result_chart" without a picture (a run that draws nothing, or no window to draw it).
 QString EmptyChartElement();
+// A "Result_chart" with a picture: Type "PNG" as upper-case hexadecimal in
+// lines of 160 digits, Type "SVG" as the document's text. An empty picture
+// gives the empty element.
+QString ChartPictureElement(ChartImageFormat format, const QByteArray& picture);
 
 // The report of a run: `runXml` named after `proc`, with the chart and the
 // table elements (either may be empty) placed last inside the root element.

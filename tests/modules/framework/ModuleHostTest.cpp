@@ -6,6 +6,7 @@
 #include "modules/framework/ModuleRun.h"
 #include "modules/framework/ModuleView.h"
 
+#include <QXmlStreamReader>
 #include <cmath>
 
 namespace kx::test {
@@ -294,6 +295,48 @@ TEST(ModuleReportTest, ResultsGoInsideTheRootAndTextsAreEscaped) {
                   "<Result_table Type=\"Value\" Description=\"Integral\" Value=\"2\">\r\n</Result_table>"));
     EXPECT_FALSE(IsProjectText(QStringLiteral("<Other/>")));
     EXPECT_FALSE(IsProjectText(QStringLiteral("<Korvax_report><a></Korvax_report>")));
+}
+
+// The Type and the text of a report's Result_chart, as a reader of the report sees them.
+std::pair<QString, QString> readChart(const QString& report) {
+    QXmlStreamReader reader(report);
+    while (!reader.atEnd())
+        if (reader.readNext() == QXmlStreamReader::StartElement &&
+            reader.name() == QLatin1String("Result_chart")) {
+            const QString type = reader.attributes().value(QLatin1String("Type")).toString();
+            return {type, reader.readElementText()};
+        }
+    return {};
+}
+
+TEST(ModuleReportTest, ChartPicturesReadBackWhole) {
+    const QString project = QStringLiteral("<Korvax_report Version=\"4.1\">\r\n</Korvax_report>\r\n");
+    QByteArray png(1000, '\0');
+    for (int i = 0; i < png.size(); ++i)
+        png[i] = char(i * 37 % 256);
+    const QString element = ChartPictureElement(ChartImageFormat::Png, png);
+    // Upper-case hexadecimal in lines of 160 digits, the last one shorter.
+    const QStringList lines = element.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 2 + 13 + 2);
+    EXPECT_EQ(lines[2].size(), 160);
+    EXPECT_EQ(lines[14].size(), 2000 - 12 * 160);
+    EXPECT_EQ(lines[2], lines[2].toUpper());
+    const QString report = MakeModuleReport(project, QStringLiteral("Graph"), element, QString());
+    ASSERT_TRUE(IsProjectText(report)) << report.toStdString();
+    const auto [type, text] = readChart(report);
+    EXPECT_EQ(type, QStringLiteral("PNG"));
+    EXPECT_EQ(QByteArray::fromHex(text.toLatin1()), png);
+
+    // An SVG's text as it is, even with the sequence that would end the section.
+    const QByteArray svg = "<svg><text>a]]>b &amp; c</text></svg>";
+    const QString svgReport = MakeModuleReport(project, QStringLiteral("Graph"),
+                                               ChartPictureElement(ChartImageFormat::Svg, svg), {});
+    ASSERT_TRUE(IsProjectText(svgReport)) << svgReport.toStdString();
+    const auto [svgType, svgText] = readChart(svgReport);
+    EXPECT_EQ(svgType, QStringLiteral("SVG"));
+    EXPECT_EQ(svgText.trimmed(), QString::fromUtf8(svg));
+
+    EXPECT_EQ(ChartPictureElement(ChartImageFormat::Png, {}), EmptyChartElement());
 }
 
 } // namespace

@@ -3,11 +3,14 @@
 #include "core/messages/Messages.h"
 #include "core/workspace/CalcSpot.h"
 #include "modules/fit/FitData.h"
+#include "modules/framework/FitChartData.h"
 #include "modules/framework/RoundTripText.h"
 #include "modules/framework/SingleFitModule.h"
+#include "modules/ui/charts/FitChartsView.h"
 #include "platform/UiHooks.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
@@ -108,12 +111,38 @@ FitResultPage::FitResultPage(SingleFitModule& fit, TCalcSpot& spot, UiHooks& ui,
     rightLayout->addWidget(variables, 1);
     rightLayout->addWidget(criterion);
 
-    auto* splitter = new QSplitter;
-    splitter->addWidget(sgTable);
-    splitter->addWidget(right);
+    auto* grids = new QSplitter;
+    grids->addWidget(sgTable);
+    grids->addWidget(right);
+
+    fcCharts = new FitChartsView;
+    fcCharts->setObjectName(QStringLiteral("fcCharts"));
+    connect(fcCharts, &FitChartsView::PointDoubleClicked, this, &FitResultPage::ToggleIncluded);
+    cbResiduals = new QCheckBox(QStringLiteral("Residuals"));
+    cbResiduals->setObjectName(QStringLiteral("cbResiduals"));
+    cbResiduals->setChecked(fcCharts->ResidualsVisible());
+    connect(cbResiduals, &QCheckBox::toggled, fcCharts, &FitChartsView::SetResidualsVisible);
+    auto* charts = new QWidget;
+    auto* chartsLayout = new QVBoxLayout(charts);
+    chartsLayout->setContentsMargins(0, 0, 0, 0);
+    chartsLayout->addWidget(cbResiduals);
+    chartsLayout->addWidget(fcCharts, 1);
+
+    auto* splitter = new QSplitter(Qt::Vertical);
+    splitter->addWidget(grids);
+    splitter->addWidget(charts);
+    splitter->setStretchFactor(1, 2);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter);
+}
+
+void FitResultPage::showCharts(bool withFit) {
+    fcCharts->Show(MakeFitChartData(fit_.Data(), withFit && fit_.Fitted() ? &fit_.Result() : nullptr));
+}
+
+QByteArray FitResultPage::ChartPicture(ChartImageFormat format, QSize size) const {
+    return fit_.Data().empty() ? QByteArray() : fcCharts->PictureBytes(format, size);
 }
 
 bool FitResultPage::LoadData(const QString& text, const QString& source) {
@@ -186,6 +215,7 @@ void FitResultPage::fillData() {
     if (!points.empty())
         stRangeVar->setText(QStringLiteral(" Abscissa var: %1..%2")
                                 .arg(RoundTripText(points.front().x), RoundTripText(points.back().x)));
+    showCharts();
 }
 
 void FitResultPage::fillVariables() {
@@ -230,6 +260,7 @@ void FitResultPage::ClearResults() {
     for (int r = 0; r < sgTable->rowCount(); ++r)
         for (int c : {dcFit, dcResidual})
             if (QTableWidgetItem* item = sgTable->item(r, c)) item->setText(QString());
+    showCharts(false);
 }
 
 void FitResultPage::BeforeRun(IModuleLogic&) {
@@ -263,6 +294,7 @@ void FitResultPage::ToggleIncluded(int row) {
     const bool include = item->text() != Flag;
     item->setText(include ? Flag : QString());
     fit_.SetIncluded(size_t(row), include);
+    showCharts();
 }
 
 void FitResultPage::DataEdited(int row) {
@@ -283,6 +315,7 @@ void FitResultPage::DataEdited(int row) {
     sgTable->item(row, dcSigma)->setText(RoundTripText(p.sigma));
     for (int c : {dcFit, dcResidual})
         sgTable->item(row, c)->setText(QString());
+    showCharts();
 }
 
 void FitResultPage::CopyBack() {

@@ -5,12 +5,14 @@
 
 #include "ResultPages.h"
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
 
 namespace kx {
 
+class FitChartsView;
 class SingleFitModule;
 class TCalcSpot;
 class UiHooks;
@@ -24,6 +26,10 @@ public:
     void BeforeRun(IModuleLogic& logic) override;
     QString TableText() const override { return TableWidgetText(*sgTable); }
     bool TakesData() const override { return true; }
+    bool HasChart() const override { return true; }
+    // The fit's Copy button copies its grid.
+    bool CopiesChart() const override { return false; }
+    QByteArray ChartPicture(ChartImageFormat format, QSize size) const override;
     void OpenDataFile() override;
     void PasteData() override;
 
@@ -48,6 +54,10 @@ public:
     QLabel* stRangeVar;
     QPushButton* bbFit;
     QPushButton* bbCopyBack;
+    // The data with the fitted curve, the residuals and their histogram; a
+    // double click on a point toggles its inclusion.
+    FitChartsView* fcCharts;
+    QCheckBox* cbResiduals;
 
 Q_SIGNALS:
     // The fit button: the frame runs the module.
@@ -56,6 +66,8 @@ Q_SIGNALS:
 private:
     void fillData();
     void fillVariables();
+    // The data, and the fitted curve when the module has one and `withFit`.
+    void showCharts(bool withFit = true);
 
     SingleFitModule& fit_;
     TCalcSpot& spot_;

@@ -3,11 +3,13 @@
 #include "ResultPages.h"
 #include "core/messages/Messages.h"
 #include "modules/framework/ModuleHost.h"
+#include "modules/ui/charts/ModulePictures.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QImage>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -56,9 +58,14 @@ TfmMdlGeneral::TfmMdlGeneral(ModuleHost& host, int index, ModuleResultPage* page
 
     auto* copyMenu = new QMenu(this);
     copyMenu->addAction(QStringLiteral("Data Table"), this, &TfmMdlGeneral::CopyTable);
-    // Pictures of charts come with the charts.
-    copyMenu->addAction(QStringLiteral("Chart Image"))->setEnabled(false);
-    tbCopy = toolBar->addAction(QStringLiteral("  Copy"), this, &TfmMdlGeneral::CopyTable);
+    copyMenu->addAction(QStringLiteral("Chart Image"), this, &TfmMdlGeneral::CopyChartImage)
+        ->setEnabled(page_->HasChart());
+    tbCopy = toolBar->addAction(QStringLiteral("  Copy"), this, [this] {
+        if (page_->CopiesChart())
+            CopyChartImage();
+        else
+            CopyTable();
+    });
     tbCopy->setObjectName(QStringLiteral("tbCopy"));
     tbCopy->setMenu(copyMenu);
 
@@ -70,6 +77,8 @@ TfmMdlGeneral::TfmMdlGeneral(ModuleHost& host, int index, ModuleResultPage* page
     tbHelp = toolBar->addAction(QStringLiteral("  Help"), this,
                                 [this] { emit helpRequested(helpTopic(ModuleName())); });
     tbHelp->setObjectName(QStringLiteral("tbHelp"));
+    page_->AddTools(*toolBar, *dataMenu);
+    connect(page_, &ModuleResultPage::toolsHeld, this, &TfmMdlGeneral::SetToolsHeld);
 
     progress = new QProgressBar;
     progress->setObjectName(QStringLiteral("progress"));
@@ -119,6 +128,12 @@ void TfmMdlGeneral::SetRunState(bool idle) {
     if (!idle) progress->setValue(0);
 }
 
+void TfmMdlGeneral::SetToolsHeld(bool held) {
+    for (QAction* a : {tbRecalc, tbData, tbReport, tbCopy})
+        a->setEnabled(!held);
+    tbOptions->setEnabled(!held && hasOptions_);
+}
+
 void TfmMdlGeneral::SetHasOptions(bool on) {
     hasOptions_ = on;
     tbOptions->setEnabled(on && tbRecalc->isEnabled());
@@ -139,6 +154,15 @@ void TfmMdlGeneral::ClearResults() {
 
 void TfmMdlGeneral::CopyTable() {
     QApplication::clipboard()->setText(page_->TableText());
+}
+
+void TfmMdlGeneral::CopyChartImage() {
+    const QImage picture = QImage::fromData(page_->ChartPicture(ChartImageFormat::Png, ModulePictureSize));
+    if (picture.isNull()) {
+        ShowMsg(QStringLiteral("There is no chart to copy yet."));
+        return;
+    }
+    QApplication::clipboard()->setImage(picture);
 }
 
 void TfmMdlGeneral::ShowReport() {

@@ -29,6 +29,8 @@ public:
     // The Cancel button: stops a run ("Stop"), else clears and hides the module ("Cancel").
     void CancelClicked();
     void CopyTable();
+    // The page's chart as shown, as an image on the clipboard.
+    void CopyChartImage();
     void ShowReport();
 
     // Whether the module has an option frame (else "Options" stays disabled).
@@ -36,6 +38,8 @@ public:
 
     // Called by the module window as the host reports the run.
     void SetRunState(bool idle);
+    // The page holds the buttons off (the graph while it animates): only Cancel and Help answer.
+    void SetToolsHeld(bool held);
     void SetProgress(double fraction);
     void ShowResults();
     void ClearResults();

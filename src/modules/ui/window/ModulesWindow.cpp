@@ -26,7 +26,7 @@ ModuleResultPage* makePage(IModuleLogic& logic, const QString& name, TCalcSpot& 
     if (dynamic_cast<SearchModule*>(&logic)) return new SearchResultPage(name);
     if (dynamic_cast<IntegralModule*>(&logic)) return new IntegralResultPage;
     if (auto* fit = dynamic_cast<SingleFitModule*>(&logic)) return new FitResultPage(*fit, spot, ui);
-    if (dynamic_cast<GraphModule*>(&logic)) return new GraphTablePage;
+    if (auto* graph = dynamic_cast<GraphModule*>(&logic)) return new GraphResultPage(*graph, spot, ui);
     return nullptr;
 }
 
@@ -165,7 +165,8 @@ void TfmModules::RunEnded(int index) {
 
 QString TfmModules::ChartElement(int index) {
     TfmMdlGeneral* frame = Frame(index);
-    return frame ? frame->Page().ChartElement() : QString();
+    const ChartImageFormat format = reportChartFormat ? reportChartFormat() : ChartImageFormat::Png;
+    return frame ? frame->Page().ChartElement(format) : QString();
 }
 
 void TfmModules::ResultsCleared(int index) {

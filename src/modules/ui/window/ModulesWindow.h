@@ -4,6 +4,7 @@
 // module host reports of the runs, and hosts the modules' option frames in
 // the options dialog.
 
+#include "modules/framework/ChartFileFormat.h"
 #include "modules/framework/ModuleView.h"
 
 #include <QWidget>
@@ -61,6 +62,8 @@ public:
     std::function<void(const QString& page)> onOptionsRequested;
     // Asked to show a help topic.
     std::function<void(int topic)> onHelpRequested;
+    // The picture format of a report's chart (the chart export option); PNG when not given.
+    std::function<ChartImageFormat()> reportChartFormat;
 
     // IModuleView
     void ShowModule(int index) override;

@@ -6,6 +6,8 @@
 #include "modules/framework/ModuleWorkspace.h"
 #include "modules/framework/RoundTripText.h"
 #include "modules/framework/SingleFitModule.h"
+#include "modules/ui/graph/GraphFrame.h"
+#include "modules/ui/graph/GraphTableView.h"
 #include "modules/ui/window/FitPage.h"
 #include "modules/ui/window/MdlGeneral.h"
 #include "modules/ui/window/OptionFrames.h"
@@ -110,16 +112,15 @@ TEST_P(ModulesWindowTest, StopEndsALongRunWithTheWorkspaceRestored) {
     EXPECT_EQ(frame.tbCancel->text(), QStringLiteral(" Cancel"));
     EXPECT_TRUE(frame.tbRecalc->isEnabled());
     // What was computed before the stop stays on screen.
-    auto& graph = static_cast<GraphTablePage&>(frame.Page());
-    EXPECT_GT(graph.model->rowCount(), 0);
-    EXPECT_LT(graph.model->rowCount(), 1000001);
-    EXPECT_EQ(graph.model->data(graph.model->index(1, 0), Qt::DisplayRole).toString(),
-              QStringLiteral("1e-06"));
+    QAbstractItemModel& rows = *static_cast<GraphResultPage&>(frame.Page()).frame->TableView().model();
+    EXPECT_GT(rows.rowCount(), 0);
+    EXPECT_LT(rows.rowCount(), 1000001);
+    EXPECT_EQ(rows.data(rows.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("1e-06"));
 
     // Idle, the button cancels the module: cleared and hidden.
     frame.tbCancel->trigger();
     EXPECT_FALSE(window.IsModuleVisible(index("Graph")));
-    EXPECT_EQ(graph.model->rowCount(), 0);
+    EXPECT_EQ(rows.rowCount(), 0);
     EXPECT_TRUE(window.isHidden());
 }
 
@@ -317,7 +318,7 @@ public:
     void ShowResults(IModuleLogic&) override { ++shown; }
     void ClearResults() override {}
     QString TableText() const override { return {}; }
-    QString ChartElement() const override {
+    QString ChartElement(ChartImageFormat) const override {
         return QStringLiteral("<Result_chart Type=\"VML\" >\r\n</Result_chart>");
     }
     int shown = 0;
@@ -398,11 +399,17 @@ TEST(ModulesProgramTest, TheRunMenuOpensTheModuleOnItsTab) {
         modules.Frame(QStringLiteral("Roots"))->findChild<QTableWidget*>(QStringLiteral("sgResults"));
     ASSERT_EQ(list->rowCount(), 1);
     EXPECT_NEAR(list->item(0, 1)->text().toDouble(), std::sqrt(2.0), 1e-9);
-    // The run left its report in the undo log.
-    EXPECT_TRUE(program.session()
-                    .undoLog()
-                    .GetRecord(program.session().undoLog().RecordCount() - 1)
-                    .contains(QStringLiteral("Proc=\"Roots\"")));
+    // The run left its report in the undo log, with the chart in the export format of the options.
+    const auto lastReport = [&program] {
+        return program.session().undoLog().GetRecord(program.session().undoLog().RecordCount() - 1);
+    };
+    EXPECT_TRUE(lastReport().contains(QStringLiteral("Proc=\"Roots\"")));
+    EXPECT_TRUE(lastReport().contains(QStringLiteral("<Result_chart Type=\"PNG\" >")));
+    // (A run of the same project adds no second undo step.)
+    program.options().chartExport = QStringLiteral("VML");
+    typeProject(program, QStringLiteral("x*x - 3"), QStringLiteral("x = 0..3"));
+    roots->trigger();
+    EXPECT_TRUE(lastReport().contains(QStringLiteral("<Result_chart Type=\"SVG\" >")));
     // Module_ is the scripts' way to the same modules.
     Variant r;
     ASSERT_TRUE(program.session().manager().EvalQuiet(QStringLiteral("IsObject(Module_)"), r));
@@ -418,8 +425,10 @@ TEST(ModulesProgramTest, PauseStopsARunAndClosingWaitsForItsEnd) {
     window.commands().SetStarted(true);
     typeProject(program, QStringLiteral("x*x"), QStringLiteral("x = 0..1;0.000001"));
     QAction* graph = window.command(QStringLiteral("Run/Graph/Tab..."));
-    GraphTableModel* table =
-        static_cast<GraphTablePage&>(program.modulesPanel().Frame(QStringLiteral("Graph"))->Page()).model;
+    QAbstractItemModel* table =
+        static_cast<GraphResultPage&>(program.modulesPanel().Frame(QStringLiteral("Graph"))->Page())
+            .frame->TableView()
+            .model();
 
     // Pause, at the first chance the run gives the window; meanwhile nothing
     // may change the workspace under the run.
