@@ -41,7 +41,9 @@ const ScriptLexis& ScriptLexis::OfLanguage(ScriptLanguage language) {
 
 // «Rem» as a statement: first on its line or after ":", then a blank or the line end.
 bool ScriptLexis::remAt(const QString& t, int i) const {
-    if (!rules_.remStatements || QStringView(t).mid(i, 3).compare(QLatin1String("rem"), Qt::CaseInsensitive) != 0)
+    // Most characters are no "r": decide those before comparing a word.
+    if (!rules_.remStatements || t[i].toLower() != QLatin1Char('r') ||
+        QStringView(t).mid(i, 3).compare(QLatin1String("rem"), Qt::CaseInsensitive) != 0)
         return false;
     const int after = i + 3;
     if (after < t.size() && !t[after].isSpace()) return false;
@@ -54,12 +56,12 @@ bool ScriptLexis::remAt(const QString& t, int i) const {
 // The length of the comment opener at i (0 when none); fills the comment's span.
 int ScriptLexis::commentAt(const QString& t, int i, Span& span) const {
     const QString& line = rules_.lineComment;
-    const bool lineComment = !line.isEmpty() && QStringView(t).mid(i, line.size()) == line;
+    const bool lineComment = !line.isEmpty() && t[i] == line[0] && QStringView(t).mid(i, line.size()) == line;
     if (lineComment || remAt(t, i)) {
         span = {Kind::Comment, i, lineEndFrom(t, i), true, true};
         return 1;
     }
-    if (rules_.blockComments && QStringView(t).mid(i, 2) == QLatin1String("/*")) {
+    if (rules_.blockComments && t[i] == QLatin1Char('/') && QStringView(t).mid(i, 2) == QLatin1String("/*")) {
         const int close = int(t.indexOf(QLatin1String("*/"), i + 2));
         span = close < 0 ? Span{Kind::Comment, i, int(t.size()), false, true}
                          : Span{Kind::Comment, i, close + 2, true, false};
