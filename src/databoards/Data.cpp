@@ -1,5 +1,7 @@
 #include "Data.h"
 
+#include "BoardName.h"
+#include "DataOrder.h"
 #include "DataScript.h"
 #include "DataboardError.h"
 #include "DataboardFile.h"
@@ -98,10 +100,7 @@ Ref<IDispatchObject> TData::Dispatch() {
 
 void TData::checkName(const QString& name) const {
     if (name.isEmpty()) fail("Wrong data filename.");
-    if (!IsIdentifier(name))
-        throw EDataboard(QStringLiteral("\"%1\" cannot name a data board: a board name begins with a letter "
-                                        "and holds only letters, digits and \"_\"")
-                             .arg(name));
+    if (const QString refusal = BoardNameRefusal(name); !refusal.isEmpty()) throw EDataboard(refusal);
     if (host_->BoardNameTaken(name, *this))
         throw EDataboard(QStringLiteral("Another open board is named \"%1\"").arg(name));
 }
@@ -121,7 +120,22 @@ void TData::Load(const QString& fileName) {
     Dispatch();
 }
 
+void TData::NewUser(const QString& fileName) {
+    const QString path = isUserFile(fileName) ? fileName : fileName + QStringLiteral(".dat");
+    const QString name = QFileInfo(path).completeBaseName();
+    checkName(name);
+    fileName_ = path;
+    info_ = {};
+    info_.Name = name;
+    user_ = true;
+    document_.reset();
+    Clear();
+    takeBaseline();
+    Dispatch();
+}
+
 void TData::LoadData() {
+    sortedColumn_ = -1;
     if (RecognizeDataboardFile(fileName_) == DataboardFormat::User) {
         const TUserData data = ReadUserDataFile(fileName_);
         user_ = true;
@@ -138,6 +152,7 @@ void TData::LoadData() {
         document_ = std::move(doc);
     }
     takeBaseline();
+    changed();
 }
 
 void TData::fillFromDocument(const TXMLDataboardType& doc) {
@@ -442,14 +457,14 @@ void TData::EditCell(int r, int c, const QString& text) {
     setElemText(r, c, text);
 }
 
-void TData::PasteText(int r, int c, const QString& text) {
+void TData::PasteText(int r, int c, const QString& text, int rows, int columns) {
     if (!user_) return;
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    for (int i = 0; i < int(lines.size()); ++i) {
+    for (int i = 0; i < std::min(int(lines.size()), rows); ++i) {
         QString line = lines[i];
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-        const QStringList cells = line.split(QLatin1Char('\t'));
+        const QStringList cells = line.split(QLatin1Char('\t')).mid(0, columns);
         growUser(r + i + 1, c + int(cells.size()));
         for (int j = 0; j < int(cells.size()); ++j)
             setElemText(r + i, c + j, cells[j]);
@@ -487,6 +502,20 @@ void TData::changed() {
 void TData::takeBaseline() {
     baseline_ = grid_;
     differing_.clear();
+}
+
+QList<int> TData::SortColumns() const {
+    QList<int> columns;
+    if (!document_) return columns;
+    for (int c = 0; c < grid_.ColCount(); ++c)
+        if (!IsBlankText(grid_.Cell(0, c))) columns << c;
+    return columns;
+}
+
+void TData::SortBy(int gridColumn) {
+    if (!document_ || gridColumn < 0 || gridColumn >= int(document_->Table.Columns.size())) return;
+    SortGridRows(grid_, gridColumn, SortOrderOf(document_->Table.Columns[std::size_t(gridColumn)].Type));
+    sortedColumn_ = gridColumn;
 }
 
 QString TData::CellName(int r, int c) const {
@@ -540,6 +569,7 @@ void TData::SaveAs(const QString& fileName) {
         host_->BoardRenamed(*this, oldName);
     }
     takeBaseline();
+    if (OnSaved) OnSaved();
 }
 
 bool TData::Close() {

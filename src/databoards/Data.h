@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <climits>
 #include <functional>
 #include <optional>
 
@@ -63,7 +64,11 @@ public:
     // a bare name with no such file is looked for in the data-board folder.
     // Throws EDataboard with the reader's message.
     void Load(const QString& fileName);
-    // Reads the board's own file again. Throws EDataboard.
+    // Starts an empty user board that SaveAs(QString()) writes to `fileName`
+    // (".dat" added unless it ends in ".dat", ".prn" or ".txt"); nothing is
+    // written yet. The name rules are Load's. Throws EDataboard.
+    void NewUser(const QString& fileName);
+    // Reads the board's own file again and reports the change. Throws EDataboard.
     void LoadData();
     // Writes a user board (an empty name: to its own file). Throws EDataboard.
     void SaveAs(const QString& fileName);
@@ -108,11 +113,20 @@ public:
     // Edits from the grid (typing, paste, cut, delete): data cells changed,
     // then one EndEdit() updates the modified state and notifies.
     void EditCell(int r, int c, const QString& text);
-    // Pastes tab-separated rows from element (r, c) on, growing the table.
-    void PasteText(int r, int c, const QString& text);
+    // Pastes tab-separated rows from element (r, c) on, growing the table;
+    // at most `rows` rows and `columns` columns of the text are taken.
+    void PasteText(int r, int c, const QString& text, int rows = INT_MAX, int columns = INT_MAX);
     void EndEdit();
     // The "Clear" command: empty table, headers rewritten, modified state not updated.
     void Clear();
+
+    // ".dbd" boards: the grid columns "Sort by" lists (those with a heading
+    // in grid row 0, in order) and the one the rows are sorted by (−1: none).
+    QList<int> SortColumns() const;
+    int SortedColumn() const { return sortedColumn_; }
+    // Sorts the rows of a ".dbd" board by a grid column as its Type says
+    // (user boards are never sorted).
+    void SortBy(int gridColumn);
 
     // The variable name a cell of a Uni or user board is inserted under:
     // board name, row and column joined by "_", so no two cells share one.
@@ -128,6 +142,8 @@ public:
     void SetClosing(bool on) { closing_ = on; }
     // Called after the table changed (not while closing).
     std::function<void()> OnChange;
+    // Called after a save: the modified flag, and with a new file the name, changed.
+    std::function<void()> OnSaved;
 
     // The object scripts call under the board's name.
     Ref<IDispatchObject> Dispatch();
@@ -156,6 +172,7 @@ private:
     QSet<quint64> differing_; // data cells that differ from the baseline
     bool updating_ = false;
     bool closing_ = false;
+    int sortedColumn_ = -1;
     Ref<IDispatchObject> dispatch_;
 };
 

@@ -345,6 +345,11 @@ TEST_F(DataBoard, SaveAsNamesTheFileAndTheBoard) {
         {"my-data.dat", "\"my-data\" cannot name a data board"},
         {"1st.txt", "\"1st\" cannot name a data board"},
         {"steel.dat", "Another open board is named \"steel\""},
+        // Keywords of either language would break the global script.
+        {"dim.dat", "\"dim\" cannot name a data board: it is a word of the script language"},
+        {"Next.prn", "\"Next\" cannot name a data board: it is a word of the script language"},
+        {"var.txt", "\"var\" cannot name a data board: it is a word of the script language"},
+        {"typeof.dat", "\"typeof\" cannot name a data board: it is a word of the script language"},
     };
     for (const auto& r : refused) {
         EXPECT_TRUE(failure([&] { board->SaveAs(path(r.name)); }).startsWith(QString::fromLatin1(r.message)))
