@@ -367,13 +367,6 @@ QByteArray EncodeDataboard(const TXMLDataboardType& board, const QString& fileNa
     return textfile::encode(text, encoding);
 }
 
-QString BackupFileName(const QString& path) {
-    const QFileInfo info(path);
-    const QString suffix = info.suffix();
-    if (suffix.isEmpty()) return path + QStringLiteral(".~");
-    return path.left(path.size() - suffix.size()) + QLatin1Char('~') + suffix;
-}
-
 void SaveDataboard(const TXMLDataboardType& board, const QString& path) {
     const QByteArray bytes = EncodeDataboard(board, path);
     if (QFileInfo::exists(path)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "databoards/BrdInfo.h"
+#include "platform/Paths.h"
 #include "platform/TextFile.h"
 
 #include <QByteArray>
@@ -97,8 +98,6 @@ QByteArray EncodeDataboard(const TXMLDataboardType& board, const QString& fileNa
 // (".~dbd" for ".dbd"). Throws EDataboard when the file cannot be written.
 void SaveDataboard(const TXMLDataboardType& board, const QString& path);
 
-// The backup name of a board file: the extension ".dbd" becomes ".~dbd".
-QString BackupFileName(const QString& path);
 
 // The descriptive record the board carries. Name is the file's base name.
 // Throws EDataboard when the classid is not empty and no valid GUID text.

@@ -80,4 +80,11 @@ BoardKind FileKind(const QString& fileName) {
     return BoardKind::None;
 }
 
+QString BackupFileName(const QString& path) {
+    const QFileInfo fi(path);
+    const QString suffix = fi.suffix();
+    const QString stem = suffix.isEmpty() ? path : path.left(path.size() - suffix.size() - 1);
+    return stem + QLatin1String(".~") + suffix;
+}
+
 } // namespace kx

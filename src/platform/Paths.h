@@ -40,6 +40,10 @@ QString installedTemplateDir();
 // stay as they are); returns how many were copied.
 int fillFromTemplate(const QString& templateDir, const QString& root);
 
+// The backup name of a board, group or project file: the path without its
+// extension, ".~", the old extension without its dot ("Trig.wsc" -> "Trig.~wsc").
+QString BackupFileName(const QString& path);
+
 // The kinds of boards; their numbers are the codes files use.
 enum class BoardKind { None = 0, Function = 1, Data = 2, Tool = 3 };
 // The kind of a board file by extension (case-insensitive): ".wsc" and ".fbd"

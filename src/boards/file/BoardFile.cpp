@@ -16,13 +16,6 @@ QString BoardFileTarget(const QString& rootDir, const QString& path) {
     return root + QLatin1String(folder::BrdFunc) + QFileInfo(path).completeBaseName() + QLatin1String(".wsc");
 }
 
-QString BackupFileName(const QString& path) {
-    const QFileInfo fi(path);
-    const QString suffix = fi.suffix();
-    const QString stem = suffix.isEmpty() ? path : path.left(path.size() - suffix.size() - 1);
-    return stem + QLatin1String(".~") + suffix;
-}
-
 QString SaveBoardFile(const QString& rootDir, const QString& path, const QString& text) {
     const QString target = BoardFileTarget(rootDir, path);
     QDir().mkpath(QFileInfo(target).absolutePath());

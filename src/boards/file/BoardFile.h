@@ -9,9 +9,6 @@ namespace kx {
 // The file under `rootDir` that a board saved from `path` goes to:
 // "BrdFunc/" + the path's base name + ".wsc".
 QString BoardFileTarget(const QString& rootDir, const QString& path);
-// The backup name of a file: the path without its extension, ".~", the old
-// extension without its dot ("Trig.wsc" -> "Trig.~wsc").
-QString BackupFileName(const QString& path);
 
 // Writes `text` to BoardFileTarget(rootDir, path) and returns that path. An
 // existing file is first renamed to its backup name; when an older backup is
