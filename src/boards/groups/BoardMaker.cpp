@@ -81,6 +81,16 @@ void TBoardMaker::SetData(IBoard& board, const Variant& value) {
     }
 }
 
+void TBoardMaker::SaveUserBoard(IBoard& board) {
+    auto* data = dynamic_cast<TDataBoard*>(&board);
+    if (!data || !data->Table().IsUser()) return;
+    try {
+        data->Table().SaveAs(QString());
+    } catch (const EDataboard& e) {
+        throw EM(e.message());
+    }
+}
+
 TBrdInfo TBoardMaker::Info(const IBoard& board) const {
     if (const auto* data = dynamic_cast<const TDataBoard*>(&board)) return data->Table().Info();
     if (const auto* frame = dynamic_cast<const TBoard*>(&board)) return frame->Info;

@@ -186,8 +186,7 @@ IBoard* TGroup::openNew(int index, const QString& fileName) {
     std::unique_ptr<IBoard> board;
     try {
         if (fileName.isEmpty()) {
-            QString folder = QDir(UserFolder).absolutePath() + QLatin1Char('/');
-            board = maker_.NewUserBoard(folder + manager_.NewUserBoardName(folder) + QStringLiteral(".dat"), name_);
+            return NewUserBoard();
         } else if (FileKind(fileName) == BoardKind::None) {
             ui_.showMessage(QStringLiteral("Unknown board type"));
             return nullptr;
@@ -208,6 +207,29 @@ IBoard* TGroup::openNew(int index, const QString& fileName) {
     const bool data = board->Kind() == BoardKind::Data;
     insertBoard(at, std::move(board));
     if (data && OnLayoutNeeded) OnLayoutNeeded();
+    return boards_[size_t(at)].get();
+}
+
+IBoard* TGroup::NewUserBoard(const QString& name) {
+    if (BoardCount() >= MaxBoards) throw EM(QStringLiteral("Too many boards !"));
+    const QString folder = QDir(UserFolder).absolutePath() + QLatin1Char('/');
+    std::unique_ptr<IBoard> board;
+    if (!name.isEmpty() && !manager_.HasBoard(name)) {
+        try {
+            board = maker_.NewUserBoard(folder + name + QStringLiteral(".dat"), name_);
+        } catch (const EM&) {
+            // A name no board may have (a word of the script): a made-up one serves.
+        }
+    }
+    try {
+        if (!board) board = maker_.NewUserBoard(folder + manager_.NewUserBoardName(folder) + QStringLiteral(".dat"), name_);
+    } catch (const EM& e) {
+        ui_.showMessage(e.message());
+        return nullptr;
+    }
+    const int at = BoardCount();
+    insertBoard(at, std::move(board));
+    if (OnLayoutNeeded) OnLayoutNeeded();
     return boards_[size_t(at)].get();
 }
 

@@ -62,6 +62,9 @@ public:
     // makes a new user data board in `userFolder`. Returns the board shown,
     // null after a message when none results. Raises EM "Too many boards !".
     IBoard* OpenBoardAt(int index, const QString& fileName);
+    // A new, empty user data board in UserFolder: named `name` when no board
+    // has that name, else a free «dt»n name. Null after a message when none results.
+    IBoard* NewUserBoard(const QString& name = {});
     // Asks the board to close; false when it refuses (nothing changes then).
     bool CloseBoardAt(int index);
     // Closes boards from the first on; stops at the first that refuses (the

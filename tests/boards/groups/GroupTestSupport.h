@@ -60,6 +60,8 @@ public:
     }
     void ReloadUserBoard(IBoard&) override { ++reloads; }
     void SetData(IBoard& b, const Variant& v) override { static_cast<FakeBoard&>(b).data = v; }
+    void SaveUserBoard(IBoard& b) override { saved << b.BoardName(); }
+    QStringList saved;
     TBrdInfo Info(const IBoard& b) const override {
         TBrdInfo i;
         i.Name = b.BoardName();
