@@ -2,6 +2,8 @@
 
 #include "platform/Paths.h"
 
+#include <QFileInfo>
+
 #include <cstdio>
 
 namespace kx {
@@ -25,13 +27,26 @@ HeadlessSession::HeadlessSession(const KorvaxCommandLine& line)
     , extOptions_(root_ + QStringLiteral("Bin/Korvax.ext"), root_)
     , messages_(ui_, root_ + QStringLiteral("Bin/"), &extOptions_.counters())
     , options_(root_ + QStringLiteral("Bin/Korvax.ini"))
-    , session_(root_, loaded(options_), nullptr, ui_) {
+    , session_(root_, loaded(options_), nullptr, ui_)
+    , boardMaker_(session_.manager(), ui_, root_, &options_)
+    , groups_(session_.manager(), boardMaker_, ui_, &options_) {
     session_.SetErrorsToItems(true);
     session_.SetLanguage(line.language);
     session_.SetDegrees(line.degrees);
     // Results come from the one calculation the run asks for, not from typing.
     session_.workspace().SetCalcModeAll(TCalcMode::Manual);
     boards_.Register({QStringLiteral("wsc")}, TBoardFiles::FunctionBoardOpener(session_.manager(), ui_, root_));
+    registerGroups();
+}
+
+void HeadlessSession::registerGroups() {
+    session_.manager().RegisterScriptObject(groupObject_);
+    session_.manager().Reload();
+    boards_.Register({QStringLiteral("grp")}, [this](const QString& path) -> std::unique_ptr<IBoard> {
+        // Groups stay with the piles; the messages of a refused group name the reason.
+        if (!groups_.Add(QFileInfo(path).absoluteFilePath())) throw EM(QStringLiteral("the group was not opened"));
+        return nullptr;
+    });
 }
 
 bool HeadlessSession::openBoards(const QStringList& files) {

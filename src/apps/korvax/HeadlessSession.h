@@ -3,6 +3,9 @@
 // around it: the messages to standard error and the user's options.
 
 #include "BoardFiles.h"
+#include "boards/groups/BoardMaker.h"
+#include "boards/groups/GroupObject.h"
+#include "boards/groups/Groups.h"
 #include "CommandLine.h"
 #include "core/app/CalculatorSession.h"
 #include "core/messages/Messages.h"
@@ -26,6 +29,8 @@ public:
     bool openBoards(const QStringList& files);
 
 private:
+    void registerGroups();
+
     QString root_;
     TerminalUiHooks ui_;
     TExtOptions extOptions_;
@@ -39,6 +44,10 @@ private:
     TCalculatorSession session_;
     // Boards go before the session that registers them.
     TBoardFiles boards_;
+    // Groups opened by --open, and Group_ for the run's scripts.
+    TBoardMaker boardMaker_;
+    TGroups groups_;
+    TGroupObject groupObject_{groups_};
 };
 
 } // namespace kx

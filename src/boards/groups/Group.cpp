@@ -182,7 +182,19 @@ IBoard* TGroup::OpenBoardAt(int index, const QString& fileName) {
     return openNew(index, fileName);
 }
 
-IBoard* TGroup::openNew(int index, const QString& fileName) {
+// A user data file named relative to the installation root ("Data/Kepler.dat",
+// as the shipped groups name theirs) is found there.
+static QString resolvedEntry(const QString& fileName) {
+    const QFileInfo file(fileName);
+    if (FileKind(fileName) != BoardKind::Data || file.suffix().compare(QLatin1String("dbd"), Qt::CaseInsensitive) == 0 ||
+        !file.isRelative() || !fileName.contains(QLatin1Char('/')) || file.exists())
+        return fileName;
+    const QString inRoot = RootDir() + fileName;
+    return QFileInfo::exists(inRoot) ? inRoot : fileName;
+}
+
+IBoard* TGroup::openNew(int index, const QString& entry) {
+    const QString fileName = resolvedEntry(entry);
     std::unique_ptr<IBoard> board;
     try {
         if (fileName.isEmpty()) {
