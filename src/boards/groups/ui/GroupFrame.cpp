@@ -1,0 +1,235 @@
+#include "GroupFrame.h"
+
+#include "boards/groups/Group.h"
+#include "core/messages/Messages.h"
+#include "platform/UiHooks.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kx {
+
+namespace {
+QToolButton* toolButton(QWidget* parent, const char* name, const QString& text, const QString& hint) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    // "Short|Long": the short part is the tip, the long part the status text.
+    b->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
+    b->setStatusTip(hint.section(QLatin1Char('|'), 1));
+    b->setAutoRaise(true);
+    return b;
+}
+} // namespace
+
+TfmGroup::TfmGroup(TGroup& group, BoardPageFactory pages, UiHooks& ui, QWidget* parent)
+    : QFrame(parent)
+    , group_(group)
+    , makePage_(std::move(pages))
+    , ui_(ui) {
+    setObjectName(group.Name());
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setMinimumSize(MinWidth, MinHeight);
+    setMaximumHeight(MaxHeight);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(1, 1, 1, 1);
+    column->setSpacing(0);
+
+    auto* titleBar = new QWidget(this);
+    titleBar->setAutoFillBackground(true);
+    auto* titleRow = new QHBoxLayout(titleBar);
+    titleRow->setContentsMargins(2, 0, 0, 0);
+    pnlTitle_ = new QLabel(titleBar);
+    pnlTitle_->setObjectName(QStringLiteral("pnlTitle"));
+    QFont bold = pnlTitle_->font();
+    bold.setBold(true);
+    pnlTitle_->setFont(bold);
+    pnlTitle_->installEventFilter(this);
+    titleRow->addWidget(pnlTitle_, 1);
+    tbAddBrd_ = toolButton(titleBar, "tbAddBrd", QStringLiteral("+"), QStringLiteral("Add|Add a board to the group"));
+    tbRemoveBrd_ = toolButton(titleBar, "tbRemoveBrd", QStringLiteral("-"),
+                              QStringLiteral("Remove|Remove the active board from the group"));
+    tbClose_ = toolButton(titleBar, "tbClose", QStringLiteral("x"), QStringLiteral("Close|Close the group"));
+    for (QToolButton* b : {tbAddBrd_, tbRemoveBrd_, tbClose_})
+        titleRow->addWidget(b);
+    column->addWidget(titleBar);
+
+    pcGroup_ = new QTabWidget(this);
+    pcGroup_->setObjectName(QStringLiteral("pcGroup"));
+    pcGroup_->setTabPosition(QTabWidget::South);
+    pcGroup_->tabBar()->installEventFilter(this);
+    column->addWidget(pcGroup_, 1);
+
+    pmBoard_ = new QMenu(this);
+    pmBoard_->setObjectName(QStringLiteral("pmBoard"));
+
+    connect(tbAddBrd_, &QToolButton::clicked, this, [this] {
+        emit entered(this);
+        emit addRequested(this);
+    });
+    connect(tbRemoveBrd_, &QToolButton::clicked, this, [this] { removeActiveBoard(); });
+    connect(tbClose_, &QToolButton::clicked, this, [this] {
+        if (ui_.askYesNo(QStringLiteral("Remove the active group ?")) != MsgButton::Yes) return;
+        emit closeRequested(this);
+    });
+    connect(pcGroup_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index >= 0 && index != group_.ActiveBoardIndex()) group_.SetActiveBoard(index);
+    });
+
+    for (int i = 0; i < group_.BoardCount(); ++i)
+        boardOpened(*group_.BoardAt(i), i);
+    group_.OnBoardOpened = [this](IBoard& board, int index) { boardOpened(board, index); };
+    group_.OnBoardClosing = [this](IBoard& board) { boardClosing(board); };
+    group_.OnChanged = [this] { syncFromGroup(); };
+    syncFromGroup();
+}
+
+TfmGroup::~TfmGroup() {
+    group_.OnBoardOpened = nullptr;
+    group_.OnBoardClosing = nullptr;
+    group_.OnChanged = nullptr;
+    // The pages go before the boards they show.
+    for (QWidget* page : std::as_const(pages_))
+        delete page;
+}
+
+void TfmGroup::boardOpened(IBoard& board, int index) {
+    QWidget* page = makePage_ ? makePage_(board) : nullptr;
+    if (!page) page = new QLabel(board.BoardName());
+    pages_.insert(&board, page);
+    pcGroup_->insertTab(index, page, board.BoardName());
+}
+
+void TfmGroup::boardClosing(IBoard& board) {
+    if (QWidget* placeholder = taken_.take(&board)) delete placeholder;
+    delete pages_.take(&board);
+}
+
+QWidget* TfmGroup::takePage(IBoard& board) {
+    QWidget* page = pages_.value(&board);
+    if (!page || taken_.contains(&board)) return page;
+    const int index = pcGroup_->indexOf(page);
+    auto* placeholder = new QLabel(QStringLiteral("(in a pile)"));
+    placeholder->setAlignment(Qt::AlignCenter);
+    taken_.insert(&board, placeholder);
+    pcGroup_->removeTab(index);
+    pcGroup_->insertTab(index, placeholder, board.BoardName());
+    pcGroup_->setTabVisible(index, false);
+    return page;
+}
+
+void TfmGroup::returnPage(IBoard& board) {
+    QWidget* placeholder = taken_.take(&board);
+    if (!placeholder) return;
+    const int index = pcGroup_->indexOf(placeholder);
+    pcGroup_->removeTab(index);
+    delete placeholder;
+    pcGroup_->insertTab(index, pages_.value(&board), board.BoardName());
+    syncFromGroup();
+}
+
+void TfmGroup::syncFromGroup() {
+    pnlTitle_->setText(QLatin1Char(' ') + group_.Name());
+    setObjectName(group_.Name());
+    const QStringList help = group_.GroupMiniHelp;
+    pnlTitle_->setToolTip(help.join(QLatin1Char('\n')));
+    // The active group's title in the active-caption colours.
+    QPalette p = pnlTitle_->parentWidget()->palette();
+    const QPalette::ColorGroup colours = group_.Active ? QPalette::Active : QPalette::Inactive;
+    p.setColor(QPalette::Window, palette().color(colours, QPalette::Highlight));
+    p.setColor(QPalette::WindowText, palette().color(colours, QPalette::HighlightedText));
+    if (!group_.Active) {
+        p.setColor(QPalette::Window, palette().color(QPalette::Mid));
+        p.setColor(QPalette::WindowText, palette().color(QPalette::Light));
+    }
+    pnlTitle_->parentWidget()->setPalette(p);
+    pnlTitle_->setPalette(p);
+    // Tabs in the group's order.
+    for (int i = 0; i < group_.BoardCount(); ++i) {
+        IBoard& board = *group_.BoardAt(i);
+        QWidget* shown = taken_.value(&board, pages_.value(&board));
+        const int at = pcGroup_->indexOf(shown);
+        if (at >= 0 && at != i) pcGroup_->tabBar()->moveTab(at, i);
+        if (at >= 0) {
+            pcGroup_->setTabText(i, board.BoardName());
+            pcGroup_->setTabToolTip(i, group_.BoardDescription(i));
+        }
+    }
+    tbRemoveBrd_->setEnabled(group_.BoardCount() > 0);
+    if (group_.ActiveBoardIndex() >= 0 && pcGroup_->currentIndex() != group_.ActiveBoardIndex())
+        pcGroup_->setCurrentIndex(group_.ActiveBoardIndex());
+}
+
+void TfmGroup::removeActiveBoard() {
+    if (group_.BoardCount() == 0) return;
+    if (ui_.askYesNo(QStringLiteral("Remove the active board ?")) != MsgButton::Yes) return;
+    group_.CloseBoardAt(group_.ActiveBoardIndex());
+}
+
+QMenu* TfmGroup::boardMenu(int index) {
+    menuIndex_ = index;
+    pmBoard_->clear();
+    IBoard* board = group_.BoardAt(index);
+    if (!board) return pmBoard_;
+    QAction* help = pmBoard_->addAction(QStringLiteral("MiniHelp..."), this, [this] {
+        emit miniHelpRequested(this, menuIndex_);
+    });
+    help->setObjectName(QStringLiteral("mBrdMiniHelp"));
+    pmBoard_->addSeparator();
+    QAction* left = pmBoard_->addAction(QStringLiteral("Move Left"), this, [this] {
+        group_.MoveBoard(menuIndex_, menuIndex_ - 1);
+    });
+    left->setEnabled(index > 0);
+    QAction* right = pmBoard_->addAction(QStringLiteral("Move Right"), this, [this] {
+        group_.MoveBoard(menuIndex_, menuIndex_ + 1);
+    });
+    right->setEnabled(index + 1 < group_.BoardCount());
+    const bool inPile = taken_.contains(board);
+    pmBoard_->addAction(inPile ? QStringLiteral("Restore") : QStringLiteral("Expand to Pile"), this, [this, inPile] {
+        IBoard* b = group_.BoardAt(menuIndex_);
+        if (!b) return;
+        if (inPile) emit restoreRequested(b);
+        else emit expandRequested(b);
+    });
+    pmBoard_->addAction(QStringLiteral("New User Data Board"), this, [this] {
+        try {
+            group_.OpenBoardAt(-1, QString());
+        } catch (const EM& e) {
+            ui_.showMessage(e.message());
+        }
+    });
+    pmBoard_->addSeparator();
+    QAction* close = pmBoard_->addAction(QStringLiteral("Close"), this, [this] {
+        if (ui_.askYesNo(QStringLiteral("Remove the active board ?")) == MsgButton::Yes) group_.CloseBoardAt(menuIndex_);
+    });
+    close->setObjectName(QStringLiteral("mBrdClose"));
+    return pmBoard_;
+}
+
+bool TfmGroup::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pcGroup_->tabBar() && event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        emit entered(this);
+        if (mouse->button() == Qt::RightButton) {
+            const int index = pcGroup_->tabBar()->tabAt(mouse->position().toPoint());
+            if (index >= 0) boardMenu(index)->popup(mouse->globalPosition().toPoint());
+            return true;
+        }
+    }
+    if (watched == pnlTitle_ && event->type() == QEvent::MouseButtonPress) emit entered(this);
+    return QFrame::eventFilter(watched, event);
+}
+
+void TfmGroup::mousePressEvent(QMouseEvent* event) {
+    emit entered(this);
+    QFrame::mousePressEvent(event);
+}
+
+} // namespace kx

@@ -1,0 +1,126 @@
+// The piles on screen (offscreen): group frames placed as the piles say,
+// tabs at the bottom, a board expanded to a pile and back, closing a group
+// from its title bar.
+#include "GroupTestSupport.h"
+
+#include "boards/groups/Groups.h"
+#include "boards/groups/ui/GroupsFrame.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace kx;
+using namespace kx::test;
+
+namespace {
+
+class PilesOnScreen : public GroupFixture {
+protected:
+    FakeMaker maker;
+    std::unique_ptr<TGroups> groups;
+    std::unique_ptr<TfmGroups> frame;
+    void SetUp() override {
+        GroupFixture::SetUp();
+        for (const char* name : {"G1", "G2", "G3"})
+            writeGroup(name, QString("[MiniHelp]\n%1 group\n[Boards]\n%1a.wsc\n%1b.dbd\n").arg(name));
+        groups = std::make_unique<TGroups>(*manager, maker, ui, nullptr);
+        frame = std::make_unique<TfmGroups>(*groups, [](IBoard& b) { return new QLabel("page of " + b.BoardName()); }, ui);
+        frame->setAutoPiles(false);
+        frame->resize(800, 700);
+        frame->show();
+        for (const char* name : {"G1", "G2", "G3"})
+            ASSERT_NE(groups->Add(name), nullptr);
+    }
+    void TearDown() override {
+        frame.reset();
+        groups.reset();
+        GroupFixture::TearDown();
+    }
+    TfmGroup* frameOf(int index) const { return frame->frame(*groups->GroupAt(index)); }
+    // The pile whose box holds the widget; −1 when none.
+    int pileOf(QWidget* w) const {
+        for (int i = 0; i < 5; ++i)
+            if (frame->pile(i)->isVisible() && frame->pile(i)->widget()->isAncestorOf(w)) return i;
+        return -1;
+    }
+};
+
+TEST_F(PilesOnScreen, GroupFramesStandInTheirPilesWithTabsAtTheBottom) {
+    EXPECT_EQ(pileOf(frameOf(0)), 0);
+    EXPECT_EQ(pileOf(frameOf(1)), 1);
+    EXPECT_EQ(pileOf(frameOf(2)), 0);
+    EXPECT_LT(frameOf(0)->y(), frameOf(2)->y());
+    TfmGroup* g1 = frameOf(0);
+    EXPECT_EQ(g1->title()->text(), " G1");
+    EXPECT_EQ(g1->tabs()->tabPosition(), QTabWidget::South);
+    ASSERT_EQ(g1->tabs()->count(), 2);
+    EXPECT_EQ(g1->tabs()->tabText(1), "G1b");
+    EXPECT_EQ(g1->height(), 200);
+    ASSERT_TRUE(groups->SetPileCount(3));
+    EXPECT_EQ(pileOf(frameOf(2)), 2);
+    EXPECT_FALSE(frame->pile(3)->isVisible());
+}
+
+TEST_F(PilesOnScreen, ABoardExpandedToAPileLeavesItsTabAndComesBack) {
+    TfmGroup* g1 = frameOf(0);
+    IBoard& board = *groups->GroupAt(0)->BoardAt(1);
+    QWidget* page = g1->page(board);
+    ASSERT_NE(page, nullptr);
+    QMenu* menu = g1->boardMenu(1);
+    QAction* expand = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == "Expand to Pile") expand = a;
+    ASSERT_NE(expand, nullptr);
+    expand->trigger();
+    EXPECT_EQ(pileOf(page), 1) << "the last pile shows the expanded board";
+    EXPECT_FALSE(g1->tabs()->isTabVisible(1));
+    EXPECT_EQ(pileOf(frameOf(1)), 0) << "every group moved to the first pile";
+    groups->Restore(board);
+    EXPECT_EQ(g1->tabs()->widget(1), page);
+    EXPECT_TRUE(g1->tabs()->isTabVisible(1));
+    EXPECT_EQ(pileOf(frameOf(1)), 1);
+}
+
+TEST_F(PilesOnScreen, TheCloseButtonAsksAndTheGroupLeavesThePiles) {
+    ui.answers = {MsgButton::No};
+    frameOf(1)->closeButton()->click();
+    EXPECT_EQ(groups->GroupCount(), 3);
+    ui.answers = {MsgButton::Yes, MsgButton::No};
+    frameOf(1)->closeButton()->click();
+    EXPECT_EQ(groups->GroupList(), "G1,G3");
+    EXPECT_EQ(pileOf(frameOf(1)), 1) << "G3 took the second pile";
+    EXPECT_EQ(manager->IndexOfGroup("G2"), -1);
+}
+
+TEST_F(PilesOnScreen, ClosingABoardFromItsMenuRemovesItsTab) {
+    TfmGroup* g2 = frameOf(1);
+    ui.answers = {MsgButton::Yes};
+    QMenu* menu = g2->boardMenu(0);
+    for (QAction* a : menu->actions())
+        if (a->objectName() == "mBrdClose") a->trigger();
+    ASSERT_EQ(g2->tabs()->count(), 1);
+    EXPECT_EQ(g2->tabs()->tabText(0), "G2b");
+    EXPECT_TRUE(groups->GroupAt(1)->GroupModified);
+}
+
+TEST_F(PilesOnScreen, ClickingAGroupMakesItTheActiveOne) {
+    EXPECT_EQ(groups->ActiveGroupIndex(), 2);
+    emit frameOf(0)->entered(frameOf(0));
+    EXPECT_EQ(groups->ActiveGroupIndex(), 0);
+    EXPECT_TRUE(groups->GroupAt(0)->Active);
+    EXPECT_FALSE(groups->GroupAt(2)->Active);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The test list is read by running the program, with no display either.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
