@@ -4,6 +4,7 @@
 // needs them, and the options files written back at the end.
 
 #include "ConverterDialogPort.h"
+#include "WindowGroups.h"
 #include "core/app/CalculatorSession.h"
 #include "core/app/UnitsPortAdapter.h"
 #include "core/messages/Messages.h"
@@ -27,6 +28,7 @@ public:
 
     TfrmKorvax& window() { return window_; }
     TfrmDimTrans& unitsConverter() { return *converterWindow_; }
+    TWindowGroups& groups() { return *groups_; }
     TCalculatorSession& session() { return session_; }
     TOptions& options() { return options_; }
 
@@ -68,6 +70,8 @@ private:
     // The options dialog's "Units Converter" page (the dialog gives it back when it closes).
     std::unique_ptr<UnitsOptionsPage> unitsPage_;
     bool extSaved_ = false;
+    // The piles of groups beside the workspace.
+    std::unique_ptr<TWindowGroups> groups_;
 };
 
 } // namespace kx

@@ -34,7 +34,10 @@ bool copyTree(const QString& from, const QString& to) {
     }
     for (const char* folder : {"Bin", "Temp", "Projects", "Templates"})
         QDir().mkpath(to + QString::fromLatin1(folder));
-    return true;
+    // The program finds its root as an installed one does; the shipped groups'
+    // function boards are registered by the installed utility.
+    qputenv("KORVAX_ROOT", to.toUtf8());
+    return QFile::copy(QStringLiteral(KORVAX_REGSVR), to + QStringLiteral("Bin/korvax-regsvr"));
 }
 
 // Distinct colours on a grid of sample points: a blank or black picture has one or two.
