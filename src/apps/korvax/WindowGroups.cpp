@@ -128,13 +128,14 @@ void TWindowGroups::insertText(const QString& text, bool replaceSelection) {
 void TWindowGroups::ReopenGroups() {
     const QStringList files = extOptions_.groupsKept ? extOptions_.groups : StartupGroups();
     groups_.SetLayoutSuspended(true);
+    // One reload of the script for all the groups' boards.
+    TReloadSuspension suspended(session_.manager());
     for (const QString& file : files) {
         const QString path = QFileInfo(file).isAbsolute() ? file : root_ + QLatin1String(folder::Groups) + file;
         // A group that went away since the last run is simply not reopened.
         if (QFileInfo::exists(GroupFilePath(path))) groups_.Add(path);
     }
     groups_.SetLayoutSuspended(false);
-    session_.manager().Reload();
 }
 
 void TWindowGroups::RememberGroups() {

@@ -80,7 +80,7 @@ TEST_F(PilesOnScreen, ABoardExpandedToAPileLeavesItsTabAndComesBack) {
     EXPECT_FALSE(g1->tabs()->isTabVisible(1));
     EXPECT_EQ(pileOf(frameOf(1)), 0) << "every group moved to the first pile";
     groups->Restore(board);
-    EXPECT_EQ(g1->tabs()->widget(1), page);
+    EXPECT_TRUE(g1->tabs()->widget(1)->isAncestorOf(page)) << "the page is back on its tab";
     EXPECT_TRUE(g1->tabs()->isTabVisible(1));
     EXPECT_EQ(pileOf(frameOf(1)), 1);
 }

@@ -80,6 +80,7 @@ TfmGroup::TfmGroup(TGroup& group, BoardPageFactory pages, UiHooks& ui, QWidget* 
         emit closeRequested(this);
     });
     connect(pcGroup_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (IBoard* board = group_.BoardAt(index)) page(*board);
         if (index >= 0 && index != group_.ActiveBoardIndex()) group_.SetActiveBoard(index);
     });
 
@@ -98,40 +99,52 @@ TfmGroup::~TfmGroup() {
     // The pages go before the boards they show.
     for (QWidget* page : std::as_const(pages_))
         delete page;
+    pages_.clear();
 }
 
 void TfmGroup::boardOpened(IBoard& board, int index) {
-    QWidget* page = makePage_ ? makePage_(board) : nullptr;
-    if (!page) page = new QLabel(board.BoardName());
-    pages_.insert(&board, page);
-    pcGroup_->insertTab(index, page, board.BoardName());
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    holders_.insert(&board, holder);
+    pcGroup_->insertTab(index, holder, board.BoardName());
+    if (index == group_.ActiveBoardIndex() || pcGroup_->currentIndex() == index) page(board);
+}
+
+QWidget* TfmGroup::page(const IBoard& board) {
+    if (QWidget* made = pages_.value(&board)) return made;
+    QWidget* holder = holders_.value(&board);
+    if (!holder) return nullptr;
+    QWidget* made = makePage_ ? makePage_(const_cast<IBoard&>(board)) : nullptr;
+    if (!made) made = new QLabel(board.BoardName());
+    pages_.insert(&board, made);
+    if (!taken_.value(&board)) holder->layout()->addWidget(made);
+    return made;
 }
 
 void TfmGroup::boardClosing(IBoard& board) {
-    if (QWidget* placeholder = taken_.take(&board)) delete placeholder;
+    taken_.remove(&board);
     delete pages_.take(&board);
+    delete holders_.take(&board);
 }
 
 QWidget* TfmGroup::takePage(IBoard& board) {
-    QWidget* page = pages_.value(&board);
-    if (!page || taken_.contains(&board)) return page;
-    const int index = pcGroup_->indexOf(page);
-    auto* placeholder = new QLabel(QStringLiteral("(in a pile)"));
-    placeholder->setAlignment(Qt::AlignCenter);
-    taken_.insert(&board, placeholder);
-    pcGroup_->removeTab(index);
-    pcGroup_->insertTab(index, placeholder, board.BoardName());
-    pcGroup_->setTabVisible(index, false);
-    return page;
+    QWidget* made = page(board);
+    if (!made || taken_.value(&board)) return made;
+    taken_.insert(&board, true);
+    holders_.value(&board)->layout()->removeWidget(made);
+    pcGroup_->setTabVisible(pcGroup_->indexOf(holders_.value(&board)), false);
+    return made;
 }
 
 void TfmGroup::returnPage(IBoard& board) {
-    QWidget* placeholder = taken_.take(&board);
-    if (!placeholder) return;
-    const int index = pcGroup_->indexOf(placeholder);
-    pcGroup_->removeTab(index);
-    delete placeholder;
-    pcGroup_->insertTab(index, pages_.value(&board), board.BoardName());
+    if (!taken_.take(&board)) return;
+    QWidget* holder = holders_.value(&board);
+    QWidget* made = pages_.value(&board);
+    made->setParent(holder);
+    holder->layout()->addWidget(made);
+    made->show();
+    pcGroup_->setTabVisible(pcGroup_->indexOf(holder), true);
     syncFromGroup();
 }
 
@@ -154,8 +167,7 @@ void TfmGroup::syncFromGroup() {
     // Tabs in the group's order.
     for (int i = 0; i < group_.BoardCount(); ++i) {
         IBoard& board = *group_.BoardAt(i);
-        QWidget* shown = taken_.value(&board, pages_.value(&board));
-        const int at = pcGroup_->indexOf(shown);
+        const int at = pcGroup_->indexOf(holders_.value(&board));
         if (at >= 0 && at != i) pcGroup_->tabBar()->moveTab(at, i);
         if (at >= 0) {
             pcGroup_->setTabText(i, board.BoardName());
@@ -165,6 +177,7 @@ void TfmGroup::syncFromGroup() {
     tbRemoveBrd_->setEnabled(group_.BoardCount() > 0);
     if (group_.ActiveBoardIndex() >= 0 && pcGroup_->currentIndex() != group_.ActiveBoardIndex())
         pcGroup_->setCurrentIndex(group_.ActiveBoardIndex());
+    if (IBoard* shown = group_.ActiveBoard()) page(*shown);
 }
 
 void TfmGroup::removeActiveBoard() {

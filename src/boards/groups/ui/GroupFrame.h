@@ -37,8 +37,8 @@ public:
     QToolButton* closeButton() const { return tbClose_; }
     // The board menu of the tab at `index`, prepared for it (pmBoard).
     QMenu* boardMenu(int index);
-    // The board's page; null for a board this frame does not show.
-    QWidget* page(const IBoard& board) const { return pages_.value(&board); }
+    // The board's page, made when first needed; null for a board this frame does not show.
+    QWidget* page(const IBoard& board);
     // The page leaves its tab (to be shown in a pile) or comes back to it.
     QWidget* takePage(IBoard& board);
     void returnPage(IBoard& board);
@@ -73,8 +73,11 @@ private:
     QTabWidget* pcGroup_;
     QMenu* pmBoard_;
     int menuIndex_ = -1;
+    // Each tab holds a holder; the board's page is made the first time its
+    // tab is shown (a start with many groups makes only the shown pages).
+    QHash<const IBoard*, QWidget*> holders_;
     QHash<const IBoard*, QWidget*> pages_;
-    QHash<const IBoard*, QWidget*> taken_; // pages shown in a pile: their tab holds a placeholder
+    QHash<const IBoard*, bool> taken_; // pages shown in a pile
 };
 
 } // namespace kx
