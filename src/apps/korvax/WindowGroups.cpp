@@ -2,6 +2,8 @@
 
 #include "boards/func/Func.h"
 #include "boards/groups/ui/GroupsFrame.h"
+#include "boards/groups/ui/MiniHelpWindow.h"
+#include "platform/TextFile.h"
 #include "boards/ui/FuncBoardWidget.h"
 #include "core/app/CalculatorSession.h"
 #include "core/messages/Messages.h"
@@ -51,7 +53,23 @@ TWindowGroups::TWindowGroups(TCalculatorSession& session, TfrmKorvax& window, TO
             QStringLiteral("Boards and groups (*.wsc *.dbd *.dat *.prn *.txt *.grp)"));
         if (!file.isEmpty()) OpenBoardOrGroup(file);
     });
+    QObject::connect(frame_, &TfmGroups::miniHelpRequested, frame_,
+                     [this](TGroup* group, int index) { ShowMiniHelp(*group, index); });
     wireCommands();
+}
+
+void TWindowGroups::ShowMiniHelp(TGroup& group, int boardIndex) {
+    if (!miniHelp_) miniHelp_ = new TfrmMiniHelp(&window_);
+    IBoard* board = group.BoardAt(boardIndex);
+    if (!board) {
+        QStringList boards;
+        for (int i = 0; i < group.BoardCount(); ++i)
+            boards << group.BoardAt(i)->BoardName() + QLatin1Char('=') + group.BoardDescription(i);
+        miniHelp_->ShowBoardHelp(TCatalogKind::Group, group.ComposeGroupText(), boards);
+        return;
+    }
+    const QString text = textfile::decodeXml(textfile::readBytes(board->FileName()).value_or(QByteArray()));
+    miniHelp_->ShowBoardHelp(TCatalogKind(int(board->Kind())), text);
 }
 
 TWindowGroups::~TWindowGroups() {

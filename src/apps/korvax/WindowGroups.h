@@ -23,6 +23,7 @@ class TCalculatorSession;
 class TExtOptions;
 class TOptions;
 class TfmGroups;
+class TfrmMiniHelp;
 class TfrmKorvax;
 class UiHooks;
 
@@ -51,6 +52,8 @@ public:
     // The commands of the menus.
     void OpenBoardOrGroup(const QString& file);
     void NewGroup(const QString& name);
+    // The mini help window for a board of the group (outside its boards: the group).
+    void ShowMiniHelp(TGroup& group, int boardIndex);
 
 private:
     QWidget* makePage(IBoard& board);
@@ -69,6 +72,7 @@ private:
     TWorkspaceWidgetPort port_;
     TFunctionInserter inserter_;
     TfmGroups* frame_; // owned by the window
+    TfrmMiniHelp* miniHelp_ = nullptr; // one for the program's life, owned by the window
 };
 
 } // namespace kx
