@@ -3,6 +3,7 @@
 #include "boards/func/Func.h"
 #include "boards/groups/ui/GroupsFrame.h"
 #include "boards/groups/ui/MiniHelpWindow.h"
+#include "boards/groups/ui/OpenDialog.h"
 #include "platform/TextFile.h"
 #include "boards/ui/FuncBoardWidget.h"
 #include "core/app/CalculatorSession.h"
@@ -48,14 +49,17 @@ TWindowGroups::TWindowGroups(TCalculatorSession& session, TfrmKorvax& window, TO
     window.SetBoardsPanel(frame_);
     QObject::connect(frame_, &TfmGroups::addBoardRequested, frame_, [this](TGroup* group) {
         groups_.SetActiveGroup(groups_.IndexOfGrp(group->Name()));
-        const QString file = QFileDialog::getOpenFileName(
-            &window_, QStringLiteral("Open Board / Group"), root_ + QLatin1String(folder::BrdFunc),
-            QStringLiteral("Boards and groups (*.wsc *.dbd *.dat *.prn *.txt *.grp)"));
+        const QString file = ChooseFile(TfrmOpenDialog::Functions);
         if (!file.isEmpty()) OpenBoardOrGroup(file);
     });
     QObject::connect(frame_, &TfmGroups::miniHelpRequested, frame_,
                      [this](TGroup* group, int index) { ShowMiniHelp(*group, index); });
     wireCommands();
+}
+
+QString TWindowGroups::ChooseFile(int page) {
+    if (!openDialog_) openDialog_ = new TfrmOpenDialog(root_, &window_);
+    return openDialog_->OpenDialogExecute(page) ? openDialog_->Result() : QString();
 }
 
 void TWindowGroups::ShowMiniHelp(TGroup& group, int boardIndex) {
@@ -207,9 +211,7 @@ void TWindowGroups::wireCommands() {
         QObject::connect(action, &QAction::triggered, frame_, [handler = std::move(handler)] { handler(); });
     };
     wire("File/Open Board/Group...", [this] {
-        const QString file = QFileDialog::getOpenFileName(
-            &window_, QStringLiteral("Open Board / Group"), root_ + QLatin1String(folder::Groups),
-            QStringLiteral("Groups and boards (*.grp *.wsc *.dbd *.dat *.prn *.txt)"));
+        const QString file = ChooseFile(-1);
         if (!file.isEmpty()) OpenBoardOrGroup(file);
     });
     wire("New/Group of Boards...", [this] {

@@ -24,6 +24,7 @@ class TExtOptions;
 class TOptions;
 class TfmGroups;
 class TfrmMiniHelp;
+class TfrmOpenDialog;
 class TfrmKorvax;
 class UiHooks;
 
@@ -54,6 +55,8 @@ public:
     void NewGroup(const QString& name);
     // The mini help window for a board of the group (outside its boards: the group).
     void ShowMiniHelp(TGroup& group, int boardIndex);
+    // The open dialog on `page` (−1: the page last shown); the chosen file or empty.
+    QString ChooseFile(int page);
 
 private:
     QWidget* makePage(IBoard& board);
@@ -72,7 +75,8 @@ private:
     TWorkspaceWidgetPort port_;
     TFunctionInserter inserter_;
     TfmGroups* frame_; // owned by the window
-    TfrmMiniHelp* miniHelp_ = nullptr; // one for the program's life, owned by the window
+    TfrmMiniHelp* miniHelp_ = nullptr;
+    TfrmOpenDialog* openDialog_ = nullptr; // owned by the window // one for the program's life, owned by the window
 };
 
 } // namespace kx
