@@ -101,7 +101,13 @@ QString ComposeGroupText(const TGroupText& group) {
     if (!group.Hyperlink.isEmpty()) lines << QStringLiteral("Hyperlink=") + group.Hyperlink;
     if (!group.Keywords.isEmpty()) lines << QStringLiteral("Keywords=") + group.Keywords;
     lines << QString() << QLatin1Char('[') + BoardsSection + QLatin1Char(']');
-    lines << group.Boards;
+    for (qsizetype i = 0; i < group.Boards.size(); ++i) {
+        const QString& entry = group.Boards[i];
+        // A name with "=" would lose its first part when read, one in brackets
+        // would open a section: "n=" keeps either whole.
+        const bool keyed = entry.contains(QLatin1Char('=')) || entry.startsWith(QLatin1Char('['));
+        lines << (keyed ? QString::number(i + 1) + QLatin1Char('=') + entry : entry);
+    }
     return lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n");
 }
 

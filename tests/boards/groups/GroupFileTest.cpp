@@ -78,6 +78,13 @@ TEST(GroupFile, MiniHelpLinesSurviveASaveAndReloadUnchanged) {
     EXPECT_EQ(readBytes(path), first);
 }
 
+TEST(GroupFile, EntriesWithAnEqualsSignOrInBracketsSurviveARoundTrip) {
+    TGroupText g;
+    g.MiniHelp = {"x"};
+    g.Boards = {"/data/run=3/Results.dat", "[old].wsc", "Trig.wsc"};
+    EXPECT_EQ(ParseGroupText(ComposeGroupText(g)).Boards, g.Boards);
+}
+
 TEST(GroupFile, SavingKeepsTheOldFileAsBackup) {
     QTemporaryDir dir;
     const QString path = dir.filePath("Math.grp");

@@ -241,3 +241,43 @@ TEST_F(RealPiles, ABlockResultGoesIntoAUserBoardOfTheActiveGroup) {
 }
 
 } // namespace
+
+#include "boards/groups/BoardBrowser.h"
+
+namespace {
+
+// The browser's three views over the groups open in the piles.
+TEST_F(Piles, TheBrowserListsTheBoardsByGroupKindAndKeyword) {
+    addAll();
+    ASSERT_NE(piles->GroupAt(0)->OpenBoardAt(-1, "G2a.wsc"), nullptr) << "a board open in two groups";
+    auto captions = [](const std::vector<TBrowserNode>& nodes) {
+        QStringList c;
+        for (const TBrowserNode& n : nodes) {
+            QStringList children;
+            for (const TBrowserNode& child : n.Children) children << child.Caption;
+            c << n.Caption + ": " + children.join(',');
+        }
+        return c;
+    };
+    EXPECT_EQ(captions(BrowserTree(*piles, TBrowserView::Group)),
+              (QStringList{"G1 (3): G1a,G1b,G2a", "G2 (2): G2a,G2b", "G3 (2): G3a,G3b"}));
+    EXPECT_EQ(captions(BrowserTree(*piles, TBrowserView::Type)),
+              (QStringList{"Function boards (4): G1.G1a,G1.G2a,G2.G2a,G3.G3a", "Data boards (3): G1.G1b,G2.G2b,G3.G3b",
+                           "Tool boards (0): "}));
+    // The fake boards carry no keywords.
+    EXPECT_TRUE(BrowserTree(*piles, TBrowserView::Keyword).empty());
+}
+
+TEST_F(RealPiles, TheKeywordViewGathersTheBoardsOfEachKeyword) {
+    ASSERT_NE(piles->Add("Math"), nullptr);
+    const auto tree = BrowserTree(*piles, TBrowserView::Keyword);
+    QStringList captions;
+    for (const TBrowserNode& n : tree) captions << n.Caption;
+    EXPECT_TRUE(captions.contains("trigonometry (1)")) << captions.join('|').toStdString();
+    EXPECT_TRUE(std::is_sorted(captions.begin(), captions.end(),
+                               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; }));
+    for (const TBrowserNode& n : tree)
+        if (n.Caption == "trigonometry (1)") EXPECT_EQ(n.Children.front().Caption, "Math.Trig");
+}
+
+} // namespace
