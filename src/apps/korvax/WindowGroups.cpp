@@ -1,6 +1,7 @@
 #include "WindowGroups.h"
 
 #include "boards/func/Func.h"
+#include "boards/groups/ui/BoardBrowserWidget.h"
 #include "boards/groups/ui/GroupsFrame.h"
 #include "boards/groups/ui/MiniHelpWindow.h"
 #include "boards/groups/ui/OpenDialog.h"
@@ -51,6 +52,19 @@ TWindowGroups::TWindowGroups(TCalculatorSession& session, TfrmKorvax& window, TO
         groups_.SetActiveGroup(groups_.IndexOfGrp(group->Name()));
         const QString file = ChooseFile(TfrmOpenDialog::Functions);
         if (!file.isEmpty()) OpenBoardOrGroup(file);
+    });
+    auto* browser = new TBrdBrowser(groups_);
+    browser->Evaluate = [this](const QString& text) {
+        Variant value;
+        return session_.manager().EvalQuiet(text, value) ? value.toString() : session_.manager().LastError();
+    };
+    browser->OnShowBoard = [this](int group, IBoard* board) {
+        groups_.SetActiveGroup(group);
+        if (TGroup* g = groups_.GroupAt(group)) g->SetActiveBoard(g->IndexOfBoard(board->BoardName()));
+    };
+    frame_->setBrowser(browser);
+    QObject::connect(frame_, &TfmGroups::laidOut, browser, [browser] {
+        if (browser->isVisible()) browser->RefreshLists();
     });
     QObject::connect(frame_, &TfmGroups::miniHelpRequested, frame_,
                      [this](TGroup* group, int index) { ShowMiniHelp(*group, index); });
@@ -248,6 +262,10 @@ void TWindowGroups::wireCommands() {
         }
     });
     wire("File/Close Board/Group", [this] { groups_.Delete(-1); });
+    if (QAction* browser = window_.command(QStringLiteral("File/Board Browser"))) {
+        browser->setCheckable(true);
+        wire("File/Board Browser", [this, browser] { groups_.ShowBrowser(browser->isChecked()); });
+    }
 }
 
 } // namespace kx

@@ -4,9 +4,16 @@
 #include "GroupTestSupport.h"
 
 #include "boards/groups/Groups.h"
+#include "boards/groups/ui/BoardBrowserWidget.h"
 #include "boards/groups/ui/GroupsFrame.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
@@ -113,6 +120,46 @@ TEST_F(PilesOnScreen, ClickingAGroupMakesItTheActiveOne) {
     EXPECT_EQ(groups->ActiveGroupIndex(), 0);
     EXPECT_TRUE(groups->GroupAt(0)->Active);
     EXPECT_FALSE(groups->GroupAt(2)->Active);
+}
+
+TEST_F(PilesOnScreen, TheBrowserTakesTheFirstPileAndShowsItsThreeViews) {
+    auto* browser = new TBrdBrowser(*groups);
+    frame->setBrowser(browser);
+    groups->ShowBrowser(true);
+    EXPECT_EQ(pileOf(browser), 0);
+    EXPECT_EQ(pileOf(frameOf(0)), 1) << "the groups moved to the second pile";
+    QStringList tops;
+    for (int i = 0; i < browser->tree()->topLevelItemCount(); ++i) tops << browser->tree()->topLevelItem(i)->text(0);
+    EXPECT_EQ(tops, (QStringList{"G1 (2)", "G2 (2)", "G3 (2)"}));
+    EXPECT_TRUE(browser->details()->toPlainText().startsWith("G1 group")) << "the first node is shown";
+    browser->views()->setCurrentIndex(1);
+    EXPECT_EQ(browser->tree()->topLevelItem(0)->text(0), "Function boards (3)");
+    EXPECT_EQ(browser->tree()->topLevelItem(0)->child(1)->text(0), "G2.G2a");
+    int shownGroup = -1;
+    browser->OnShowBoard = [&](int g, IBoard*) { shownGroup = g; };
+    emit browser->tree()->itemDoubleClicked(browser->tree()->topLevelItem(0)->child(1), 0);
+    EXPECT_EQ(shownGroup, 1);
+    groups->ShowBrowser(false);
+    EXPECT_FALSE(browser->isVisible());
+}
+
+TEST(BoardBrowserLog, TheLogKeepsTheLast2000LinesAndTheEvaluatorLogsItsResult) {
+    RecordingUiHooks ui;
+    FakeMaker maker;
+    QTemporaryDir dir;
+    TBrdManager manager(CreateScriptEngine, dir.filePath("Components.ini"));
+    TGroups groups(manager, maker, ui, nullptr);
+    TBrdBrowser browser(groups);
+    for (int i = 1; i <= 2005; ++i) browser.AddLogLine(QString("line %1").arg(i));
+    EXPECT_EQ(browser.log()->document()->blockCount(), 2000);
+    EXPECT_TRUE(browser.log()->toPlainText().startsWith("line 6\n"));
+    browser.Evaluate = [](const QString& t) { return t == "1+1" ? QString("2") : QString("?"); };
+    browser.evalLine()->setEditText("1+1");
+    browser.EvaluateLine();
+    browser.evalLine()->setEditText("1+1");
+    browser.EvaluateLine();
+    EXPECT_TRUE(browser.log()->toPlainText().endsWith("> 1+1 = 2\n> 1+1 = 2"));
+    EXPECT_EQ(browser.evalLine()->count(), 1) << "a text already first in the history is not added again";
 }
 
 } // namespace
