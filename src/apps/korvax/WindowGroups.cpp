@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace kx {
 
@@ -46,6 +47,9 @@ TWindowGroups::TWindowGroups(TCalculatorSession& session, TfrmKorvax& window, TO
     session.manager().RegisterScriptObject(object_);
     session.SetBlockReceiver(&groups_);
     groups_.OnManualArray = [this] { window_.SetCalcModeMain(TCalcMode::Manual); };
+    // A group closed while a script runs goes once the script has returned.
+    groups_.Busy = [this] { return session_.manager().Site().Busy(); };
+    groups_.OnDeferred = [this] { retryDeferred(); };
     frame_ = new TfmGroups(groups_, [this](IBoard& board) { return makePage(board); }, ui);
     window.SetBoardsPanel(frame_);
     QObject::connect(frame_, &TfmGroups::addBoardRequested, frame_, [this](TGroup* group) {
@@ -92,6 +96,13 @@ void TWindowGroups::ShowMiniHelp(TGroup& group, int boardIndex) {
 
 TWindowGroups::~TWindowGroups() {
     session_.SetBlockReceiver(nullptr);
+}
+
+void TWindowGroups::retryDeferred() {
+    QTimer::singleShot(50, frame_, [this] {
+        groups_.RunDeferred();
+        if (groups_.HasDeferred()) retryDeferred();
+    });
 }
 
 QWidget* TWindowGroups::makePage(IBoard& board) {

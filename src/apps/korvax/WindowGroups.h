@@ -62,6 +62,7 @@ private:
     QWidget* makePage(IBoard& board);
     void wireCommands();
     void insertText(const QString& text, bool replaceSelection);
+    void retryDeferred();
 
     TCalculatorSession& session_;
     TfrmKorvax& window_;

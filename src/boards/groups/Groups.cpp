@@ -130,6 +130,7 @@ bool TGroups::Delete(int index) {
     if (Busy && Busy()) {
         // A script or module may still use the group's boards.
         if (std::find(deferred_.begin(), deferred_.end(), group) == deferred_.end()) deferred_.push_back(group);
+        if (OnDeferred) OnDeferred();
         return true;
     }
     return closeGroup(*group);

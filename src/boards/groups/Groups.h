@@ -125,6 +125,9 @@ public:
     std::function<bool()> Busy;
     // Carries out the closes asked for while a run went on.
     void RunDeferred();
+    bool HasDeferred() const { return !deferred_.empty(); }
+    // A close was put off (the window tries RunDeferred again later).
+    std::function<void()> OnDeferred;
 
 private:
     bool closeGroup(TGroup& group);

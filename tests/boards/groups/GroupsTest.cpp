@@ -140,14 +140,19 @@ TEST_F(Piles, AGroupWhoseBoardRefusesStaysOpenAndClearEnds) {
 TEST_F(Piles, ClosesAskedForDuringARunWaitUntilItEnds) {
     addAll();
     bool running = true;
+    int deferrals = 0;
     piles->Busy = [&] { return running; };
+    piles->OnDeferred = [&] { ++deferrals; };
     EXPECT_TRUE(piles->Delete(0));
+    EXPECT_EQ(deferrals, 1);
+    EXPECT_TRUE(piles->HasDeferred());
     EXPECT_EQ(piles->GroupCount(), 3) << "the run may still use the group's boards";
     piles->RunDeferred();
     EXPECT_EQ(piles->GroupCount(), 3);
     running = false;
     piles->RunDeferred();
     EXPECT_EQ(piles->GroupList(), "G2,G3");
+    EXPECT_FALSE(piles->HasDeferred());
 }
 
 TEST_F(Piles, OpenFileNeedsAGroupForABoardAndClearsAnOpenUserBoard) {
@@ -276,8 +281,11 @@ TEST_F(RealPiles, TheKeywordViewGathersTheBoardsOfEachKeyword) {
     EXPECT_TRUE(captions.contains("trigonometry (1)")) << captions.join('|').toStdString();
     EXPECT_TRUE(std::is_sorted(captions.begin(), captions.end(),
                                [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; }));
-    for (const TBrowserNode& n : tree)
-        if (n.Caption == "trigonometry (1)") EXPECT_EQ(n.Children.front().Caption, "Math.Trig");
+    for (const TBrowserNode& n : tree) {
+        if (n.Caption == "trigonometry (1)") {
+            EXPECT_EQ(n.Children.front().Caption, "Math.Trig");
+        }
+    }
 }
 
 } // namespace
