@@ -114,6 +114,29 @@ TEST_F(PilesOnScreen, ClosingABoardFromItsMenuRemovesItsTab) {
     EXPECT_TRUE(groups->GroupAt(1)->GroupModified);
 }
 
+TEST_F(PilesOnScreen, TheTitleMenuSavesAndRenamesTheGroup) {
+    TfmGroup* g3 = frameOf(2);
+    ASSERT_TRUE(groups->GroupAt(2)->CloseBoardAt(0));
+    auto item = [&](const char* name) {
+        for (QAction* a : g3->groupMenu()->actions())
+            if (a->objectName() == name) return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    item("mSave")->trigger();
+    EXPECT_FALSE(groups->GroupAt(2)->GroupModified);
+    EXPECT_EQ(ReadGroupFile(path("Groups/G3.grp")).Boards, QStringList{"G3b.dbd"});
+    ui.inputs = {"G1"};
+    item("mGrpEdit")->trigger();
+    EXPECT_EQ(ui.texts("message").last(), "Close the boards of \"G3\" before renaming it.");
+    ASSERT_TRUE(groups->GroupAt(2)->CloseAllBoards());
+    ui.inputs = {"G1"};
+    item("mGrpEdit")->trigger();
+    EXPECT_EQ(ui.texts("message").last(), "Duplicated group names -> G1");
+    ui.inputs = {"Fresh"};
+    item("mGrpEdit")->trigger();
+    EXPECT_EQ(g3->title()->text(), " Fresh");
+}
+
 TEST_F(PilesOnScreen, ClickingAGroupMakesItTheActiveOne) {
     EXPECT_EQ(groups->ActiveGroupIndex(), 2);
     emit frameOf(0)->entered(frameOf(0));

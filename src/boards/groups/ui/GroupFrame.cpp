@@ -69,6 +69,33 @@ TfmGroup::TfmGroup(TGroup& group, BoardPageFactory pages, UiHooks& ui, QWidget* 
 
     pmBoard_ = new QMenu(this);
     pmBoard_->setObjectName(QStringLiteral("pmBoard"));
+    pmGroup_ = new QMenu(this);
+    pmGroup_->setObjectName(QStringLiteral("pmGroup"));
+    pmGroup_->addAction(QStringLiteral("MiniHelp..."), this, [this] { emit miniHelpRequested(this, -1); })
+        ->setObjectName(QStringLiteral("mGrpMiniHelp"));
+    pmGroup_->addAction(QStringLiteral("Hyperlink..."), this, [this] {
+        const QString link = group_.GroupHyperlink.trimmed();
+        if (!link.isEmpty()) ui_.openDocument(link);
+    })->setObjectName(QStringLiteral("mGrpHyperlink"));
+    pmGroup_->addAction(QStringLiteral("Rename..."), this, [this] {
+        bool ok = false;
+        const QString name = ui_.inputText(QStringLiteral("&Name"), QStringLiteral("Edit Group of Boards"), group_.Name(), &ok);
+        if (!ok) return;
+        try {
+            group_.Rename(name);
+        } catch (const EM& e) {
+            ui_.showMessage(e.message());
+        }
+    })->setObjectName(QStringLiteral("mGrpEdit"));
+    pmGroup_->addAction(QStringLiteral("Save"), this, [this] {
+        try {
+            group_.SaveGroup();
+        } catch (const EM& e) {
+            ui_.showMessage(e.message());
+        }
+    })->setObjectName(QStringLiteral("mSave"));
+    pmGroup_->addAction(QStringLiteral("Close"), this, [this] { emit closeRequested(this); })
+        ->setObjectName(QStringLiteral("mGrpClose"));
 
     connect(tbAddBrd_, &QToolButton::clicked, this, [this] {
         emit entered(this);
@@ -236,7 +263,14 @@ bool TfmGroup::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (watched == pnlTitle_ && event->type() == QEvent::MouseButtonPress) emit entered(this);
+    if (watched == pnlTitle_ && event->type() == QEvent::MouseButtonPress) {
+        emit entered(this);
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            pmGroup_->popup(mouse->globalPosition().toPoint());
+            return true;
+        }
+    }
     return QFrame::eventFilter(watched, event);
 }
 

@@ -37,6 +37,8 @@ public:
     QToolButton* closeButton() const { return tbClose_; }
     // The board menu of the tab at `index`, prepared for it (pmBoard).
     QMenu* boardMenu(int index);
+    // The title's menu (pmGroup): mini help, hyperlink, rename, save, close.
+    QMenu* groupMenu() const { return pmGroup_; }
     // The board's page, made when first needed; null for a board this frame does not show.
     QWidget* page(const IBoard& board);
     // The page leaves its tab (to be shown in a pile) or comes back to it.
@@ -72,6 +74,7 @@ private:
     QToolButton* tbClose_;
     QTabWidget* pcGroup_;
     QMenu* pmBoard_;
+    QMenu* pmGroup_;
     int menuIndex_ = -1;
     // Each tab holds a holder; the board's page is made the first time its
     // tab is shown (a start with many groups makes only the shown pages).
