@@ -13,10 +13,14 @@ QWidget* MakeDataBoardPage(TDataBoard& board, UiHooks& ui, bool beginners, TData
     grid->SetSearchPanelVisible(false);
     grid->ActiveField = [field = hooks.activeField] {
         switch (field ? field() : TDataPageHooks::Expression) {
-        case TDataPageHooks::None: return TInsertField::None;
-        case TDataPageHooks::Variable: return TInsertField::Variable;
-        case TDataPageHooks::Program: return TInsertField::ProgramEditor;
-        case TDataPageHooks::Expression: break;
+        case TDataPageHooks::None:
+            return TInsertField::None;
+        case TDataPageHooks::Variable:
+            return TInsertField::Variable;
+        case TDataPageHooks::Program:
+            return TInsertField::ProgramEditor;
+        case TDataPageHooks::Expression:
+            break;
         }
         return TInsertField::Expression;
     };

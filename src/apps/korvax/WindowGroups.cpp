@@ -1,19 +1,19 @@
 #include "WindowGroups.h"
 
+#include "WindowDataPage.h"
 #include "boards/func/Func.h"
 #include "boards/groups/ui/BoardBrowserWidget.h"
 #include "boards/groups/ui/GroupsFrame.h"
 #include "boards/groups/ui/MiniHelpWindow.h"
 #include "boards/groups/ui/OpenDialog.h"
-#include "platform/TextFile.h"
 #include "boards/ui/FuncBoardWidget.h"
 #include "core/app/CalculatorSession.h"
 #include "core/messages/Messages.h"
 #include "core/options/Options.h"
 #include "core/ui/MainWindow.h"
 #include "databoards/host/DataBoard.h"
-#include "WindowDataPage.h"
 #include "platform/Paths.h"
+#include "platform/TextFile.h"
 #include "platform/UiHooks.h"
 
 #include <QAction>
@@ -50,7 +50,8 @@ TWindowGroups::TWindowGroups(TCalculatorSession& session, TfrmKorvax& window, TO
     // A group closed while a script runs goes once the script has returned.
     groups_.Busy = [this] { return session_.manager().Site().Busy(); };
     groups_.OnDeferred = [this] { retryDeferred(); };
-    frame_ = new TfmGroups(groups_, [this](IBoard& board) { return makePage(board); }, ui);
+    frame_ = new TfmGroups(
+        groups_, [this](IBoard& board) { return makePage(board); }, ui);
     window.SetBoardsPanel(frame_);
     QObject::connect(frame_, &TfmGroups::addBoardRequested, frame_, [this](TGroup* group) {
         groups_.SetActiveGroup(groups_.IndexOfGrp(group->Name()));
@@ -126,9 +127,12 @@ QWidget* TWindowGroups::makePage(IBoard& board) {
             const auto field = port_.ActiveField();
             if (!field) return TDataPageHooks::None;
             switch (field->kind) {
-            case TInsertFieldKind::Variable: return TDataPageHooks::Variable;
-            case TInsertFieldKind::Program: return TDataPageHooks::Program;
-            case TInsertFieldKind::Expression: break;
+            case TInsertFieldKind::Variable:
+                return TDataPageHooks::Variable;
+            case TInsertFieldKind::Program:
+                return TDataPageHooks::Program;
+            case TInsertFieldKind::Expression:
+                break;
             }
             return TDataPageHooks::Expression;
         };
@@ -178,7 +182,8 @@ void TWindowGroups::ReopenGroups() {
     // One reload of the script for all the groups' boards.
     TReloadSuspension suspended(session_.manager());
     for (const QString& file : files) {
-        const QString path = QFileInfo(file).isAbsolute() ? file : root_ + QLatin1String(folder::Groups) + file;
+        const QString path =
+            QFileInfo(file).isAbsolute() ? file : root_ + QLatin1String(folder::Groups) + file;
         // A group that went away since the last run is simply not reopened.
         if (QFileInfo::exists(GroupFilePath(path))) groups_.Add(path);
     }
@@ -214,8 +219,8 @@ void TWindowGroups::NewGroup(const QString& name) {
     }
     const QString path = root_ + QLatin1String(folder::Groups) + name + QStringLiteral(".grp");
     if (QFileInfo::exists(path) &&
-        ui_.askYesNo(QStringLiteral("Group file \"") + path + QStringLiteral("\" already exists. Overwrite it now?")) !=
-            MsgButton::Yes)
+        ui_.askYesNo(QStringLiteral("Group file \"") + path +
+                     QStringLiteral("\" already exists. Overwrite it now?")) != MsgButton::Yes)
         return;
     try {
         TGroupText empty;
@@ -241,7 +246,8 @@ void TWindowGroups::wireCommands() {
     });
     wire("New/Group of Boards...", [this] {
         bool ok = false;
-        const QString name = ui_.inputText(QStringLiteral("&Name"), QStringLiteral("New Group of Boards"), QString(), &ok);
+        const QString name =
+            ui_.inputText(QStringLiteral("&Name"), QStringLiteral("New Group of Boards"), QString(), &ok);
         if (ok) NewGroup(name.trimmed());
     });
     wire("New/User Data Board", [this] {
@@ -256,8 +262,8 @@ void TWindowGroups::wireCommands() {
     wire("File/Save Group As...", [this] {
         TGroup* group = groups_.ActiveGroup();
         if (!group) return;
-        const QString file = QFileDialog::getSaveFileName(&window_, QStringLiteral("Save Group As"), group->GroupFile,
-                                                          QStringLiteral("Groups (*.grp)"));
+        const QString file = QFileDialog::getSaveFileName(&window_, QStringLiteral("Save Group As"),
+                                                          group->GroupFile, QStringLiteral("Groups (*.grp)"));
         if (file.isEmpty()) return;
         try {
             group->SaveGroup(file);

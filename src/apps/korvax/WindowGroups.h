@@ -77,7 +77,8 @@ private:
     TFunctionInserter inserter_;
     TfmGroups* frame_; // owned by the window
     TfrmMiniHelp* miniHelp_ = nullptr;
-    TfrmOpenDialog* openDialog_ = nullptr; // owned by the window // one for the program's life, owned by the window
+    TfrmOpenDialog* openDialog_ =
+        nullptr; // owned by the window // one for the program's life, owned by the window
 };
 
 } // namespace kx

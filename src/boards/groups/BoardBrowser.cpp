@@ -17,7 +17,8 @@ TBrowserNode boardNode(const TGroup& group, int groupIndex, int boardIndex, bool
     TBrowserNode node;
     node.Board = group.BoardAt(boardIndex);
     node.Group = groupIndex;
-    node.Caption = qualified ? group.Name() + QLatin1Char('.') + node.Board->BoardName() : node.Board->BoardName();
+    node.Caption =
+        qualified ? group.Name() + QLatin1Char('.') + node.Board->BoardName() : node.Board->BoardName();
     return node;
 }
 } // namespace
@@ -37,8 +38,9 @@ std::vector<TBrowserNode> BrowserTree(const TGroups& groups, TBrowserView view) 
         }
         break;
     case TBrowserView::Type: {
-        const std::pair<BoardKind, const char*> kinds[] = {
-            {BoardKind::Function, "Function boards"}, {BoardKind::Data, "Data boards"}, {BoardKind::Tool, "Tool boards"}};
+        const std::pair<BoardKind, const char*> kinds[] = {{BoardKind::Function, "Function boards"},
+                                                           {BoardKind::Data, "Data boards"},
+                                                           {BoardKind::Tool, "Tool boards"}};
         for (const auto& [kind, caption] : kinds) {
             TBrowserNode node;
             for (int g = 0; g < groups.GroupCount(); ++g)
@@ -56,7 +58,8 @@ std::vector<TBrowserNode> BrowserTree(const TGroups& groups, TBrowserView view) 
             const TGroup& group = *groups.GroupAt(g);
             for (int b = 0; b < group.BoardCount(); ++b) {
                 QStringList seen;
-                for (const QString& k : group.Maker().Info(*group.BoardAt(b)).Keywords.split(QLatin1Char(','))) {
+                for (const QString& k :
+                     group.Maker().Info(*group.BoardAt(b)).Keywords.split(QLatin1Char(','))) {
                     const QString word = k.trimmed().toLower();
                     if (word.isEmpty() || seen.contains(word)) continue;
                     seen << word;

@@ -103,10 +103,14 @@ QString fileKey(const QString& entry) {
 bool DescribeBoard(TCatalogKind kind, const QString& text, QStringList& items, TBrdInfo& info) {
     if (text.trimmed().isEmpty()) return false;
     switch (kind) {
-    case TCatalogKind::Function: return describeFunction(text, items, info);
-    case TCatalogKind::Data: return describeData(text, items, info);
-    case TCatalogKind::Group: return describeGroup(text, items, info);
-    case TCatalogKind::Tool: return false; // tool boards come with their own part of the program
+    case TCatalogKind::Function:
+        return describeFunction(text, items, info);
+    case TCatalogKind::Data:
+        return describeData(text, items, info);
+    case TCatalogKind::Group:
+        return describeGroup(text, items, info);
+    case TCatalogKind::Tool:
+        return false; // tool boards come with their own part of the program
     }
     return false;
 }
@@ -130,12 +134,14 @@ void TBoardCatalog::Load(const QString& root, const QString& groupFolder) {
     for (const auto& source : sources) {
         std::vector<TBrdItem>& list = lists_[size_t(source.kind)];
         list.clear();
-        const QFileInfoList files = QDir(source.folder).entryInfoList({source.pattern}, QDir::Files, QDir::Name);
+        const QFileInfoList files =
+            QDir(source.folder).entryInfoList({source.pattern}, QDir::Files, QDir::Name);
         for (const QFileInfo& file : files) {
             if (file.size() > MaxBoardTextSize) continue;
             const auto bytes = textfile::readBytes(file.absoluteFilePath());
             if (!bytes) continue;
-            const QString text = source.kind == TCatalogKind::Group ? textfile::decode(*bytes) : textfile::decodeXml(*bytes);
+            const QString text =
+                source.kind == TCatalogKind::Group ? textfile::decode(*bytes) : textfile::decodeXml(*bytes);
             TBrdItem item;
             item.Kind = source.kind;
             item.Path = file.absoluteFilePath();
@@ -167,7 +173,8 @@ QStringList TBoardCatalog::keywordsOf(const TBrdItem& item) {
 
 std::vector<const TBrdItem*> TBoardCatalog::kindFiltered() const {
     std::vector<const TBrdItem*> rows;
-    for (TCatalogKind kind : {TCatalogKind::Group, TCatalogKind::Function, TCatalogKind::Data, TCatalogKind::Tool}) {
+    for (TCatalogKind kind :
+         {TCatalogKind::Group, TCatalogKind::Function, TCatalogKind::Data, TCatalogKind::Tool}) {
         if (!KindsShown[size_t(kind)]) continue;
         for (const TBrdItem& item : lists_[size_t(kind)])
             rows.push_back(&item);
@@ -198,7 +205,8 @@ std::vector<const TBrdItem*> TBoardCatalog::Common() const {
     std::vector<const TBrdItem*> kept;
     for (const TBrdItem* item : rows) {
         const QStringList words = keywordsOf(*item);
-        if (std::any_of(words.begin(), words.end(), [&](const QString& w) { return CheckedKeywords.contains(w); }))
+        if (std::any_of(words.begin(), words.end(),
+                        [&](const QString& w) { return CheckedKeywords.contains(w); }))
             kept.push_back(item);
     }
     return kept;

@@ -1,8 +1,8 @@
 #include "BoardMaker.h"
 
 #include "boards/func/Func.h"
-#include "core/script/BrdManager.h"
 #include "core/messages/Messages.h"
+#include "core/script/BrdManager.h"
 #include "databoards/DataboardError.h"
 #include "databoards/host/DataBoard.h"
 
@@ -24,13 +24,15 @@ std::unique_ptr<IBoard> TBoardMaker::Open(const QString& entry, const QString& g
         // A file that is not there is looked for in BrdFunc/ by its name.
         if (!board->Create(file.isFile() ? file.absoluteFilePath() : entry)) {
             board->CloseBoard();
-            throw EM(board->OpenError().isEmpty() ? QStringLiteral("The board \"%1\" was not opened.").arg(entry)
-                                                  : board->OpenError());
+            throw EM(board->OpenError().isEmpty()
+                         ? QStringLiteral("The board \"%1\" was not opened.").arg(entry)
+                         : board->OpenError());
         }
         return board;
     }
     case BoardKind::Data:
-        return OpenDataBoardFile(manager_, file.isFile() ? file.absoluteFilePath() : entry, groupName, options_);
+        return OpenDataBoardFile(manager_, file.isFile() ? file.absoluteFilePath() : entry, groupName,
+                                 options_);
     case BoardKind::Tool:
         throw EM(QStringLiteral("Tool boards cannot be opened yet: ") + entry);
     case BoardKind::None:

@@ -27,7 +27,10 @@ QString firstLine(const QString& text) {
 
 struct BusyCursor {
     UiHooks& ui;
-    explicit BusyCursor(UiHooks& u) : ui(u) { ui.setBusy(true); }
+    explicit BusyCursor(UiHooks& u)
+        : ui(u) {
+        ui.setBusy(true);
+    }
     ~BusyCursor() { ui.setBusy(false); }
 };
 } // namespace
@@ -111,7 +114,8 @@ TGroupText TGroup::Content() const {
     for (size_t i = 0; i < boards_.size(); ++i) {
         const IBoard& board = *boards_[i];
         const QString file = board.FileName();
-        text.Boards << (maker_.IsUserBoard(board) ? QFileInfo(file).absoluteFilePath() : QFileInfo(file).fileName());
+        text.Boards << (maker_.IsUserBoard(board) ? QFileInfo(file).absoluteFilePath()
+                                                  : QFileInfo(file).fileName());
     }
     return text;
 }
@@ -121,7 +125,8 @@ QString TGroup::ComposeGroupText() const {
 }
 
 void TGroup::SaveGroup(const QString& fileName) {
-    const QString path = fileName.isEmpty() ? GroupFile : QFileInfo(GroupFilePath(fileName)).absoluteFilePath();
+    const QString path =
+        fileName.isEmpty() ? GroupFile : QFileInfo(GroupFilePath(fileName)).absoluteFilePath();
     WriteGroupFile(path, Content());
     GroupFile = path;
     GroupModified = false;
@@ -164,7 +169,8 @@ IBoard* TGroup::OpenBoardAt(int index, const QString& fileName) {
     if (BoardCount() >= MaxBoards) throw EM(QStringLiteral("Too many boards !"));
     const BoardKind kind = FileKind(fileName);
     const QString name = QFileInfo(fileName).completeBaseName();
-    const bool userFile = kind == BoardKind::Data && !fileName.endsWith(QLatin1String(".dbd"), Qt::CaseInsensitive);
+    const bool userFile =
+        kind == BoardKind::Data && !fileName.endsWith(QLatin1String(".dbd"), Qt::CaseInsensitive);
     const int existing = fileName.isEmpty() ? -1 : IndexOfBoard(name);
     if (existing >= 0 && !userFile) {
         SetActiveBoard(existing);
@@ -186,8 +192,9 @@ IBoard* TGroup::OpenBoardAt(int index, const QString& fileName) {
 // as the shipped groups name theirs) is found there.
 static QString resolvedEntry(const QString& fileName) {
     const QFileInfo file(fileName);
-    if (FileKind(fileName) != BoardKind::Data || file.suffix().compare(QLatin1String("dbd"), Qt::CaseInsensitive) == 0 ||
-        !file.isRelative() || !fileName.contains(QLatin1Char('/')) || file.exists())
+    if (FileKind(fileName) != BoardKind::Data ||
+        file.suffix().compare(QLatin1String("dbd"), Qt::CaseInsensitive) == 0 || !file.isRelative() ||
+        !fileName.contains(QLatin1Char('/')) || file.exists())
         return fileName;
     const QString inRoot = RootDir() + fileName;
     return QFileInfo::exists(inRoot) ? inRoot : fileName;
@@ -234,7 +241,9 @@ IBoard* TGroup::NewUserBoard(const QString& name) {
         }
     }
     try {
-        if (!board) board = maker_.NewUserBoard(folder + manager_.NewUserBoardName(folder) + QStringLiteral(".dat"), name_);
+        if (!board)
+            board = maker_.NewUserBoard(folder + manager_.NewUserBoardName(folder) + QStringLiteral(".dat"),
+                                        name_);
     } catch (const EM& e) {
         ui_.showMessage(e.message());
         return nullptr;
@@ -286,14 +295,17 @@ void TGroup::Rename(const QString& newName) {
     if (!ValidGroupName(name)) throw EM(QStringLiteral("The name is not a valid identifier."));
     if (SameName(name, name_)) return;
     // Open boards are registered under the group's name.
-    if (!boards_.empty()) throw EM(QStringLiteral("Close the boards of \"") + name_ + QStringLiteral("\" before renaming it."));
+    if (!boards_.empty())
+        throw EM(QStringLiteral("Close the boards of \"") + name_ + QStringLiteral("\" before renaming it."));
     const int other = manager_.IndexOfGroup(name);
     if (other >= 0) throw EM(QStringLiteral("Duplicated group names -> ") + name);
-    const QString folder = GroupFile.isEmpty() ? rootPath(folder::Groups) : QFileInfo(GroupFile).absolutePath() + QLatin1Char('/');
+    const QString folder = GroupFile.isEmpty() ? rootPath(folder::Groups)
+                                               : QFileInfo(GroupFile).absolutePath() + QLatin1Char('/');
     const QString newFile = folder + name + QStringLiteral(".grp");
     // Saving must never overwrite the file of a group that is not open.
     if (QFileInfo::exists(newFile))
-        throw EM(QStringLiteral("Group file \"") + QDir::toNativeSeparators(newFile) + QStringLiteral("\" already exists."));
+        throw EM(QStringLiteral("Group file \"") + QDir::toNativeSeparators(newFile) +
+                 QStringLiteral("\" already exists."));
     if (registered_) manager_.RemoveGroup(name_);
     manager_.AddGroup(name);
     registered_ = true;

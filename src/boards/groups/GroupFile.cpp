@@ -71,9 +71,11 @@ TGroupText ParseGroupText(const QString& text) {
             if (eq < 0) continue;
             const QString key = trimmed.left(eq).trimmed();
             const QString value = trimmed.mid(eq + 1).trimmed();
-            if (key.compare(QLatin1String("Hyperlink"), Qt::CaseInsensitive) == 0 && group.Hyperlink.isEmpty())
+            if (key.compare(QLatin1String("Hyperlink"), Qt::CaseInsensitive) == 0 &&
+                group.Hyperlink.isEmpty())
                 group.Hyperlink = value;
-            else if (key.compare(QLatin1String("Keywords"), Qt::CaseInsensitive) == 0 && group.Keywords.isEmpty())
+            else if (key.compare(QLatin1String("Keywords"), Qt::CaseInsensitive) == 0 &&
+                     group.Keywords.isEmpty())
                 group.Keywords = value;
         } else if (section.compare(BoardsSection, Qt::CaseInsensitive) == 0 && !boardsEnded) {
             if (trimmed.startsWith(QLatin1Char('\''))) continue;
@@ -87,7 +89,8 @@ TGroupText ParseGroupText(const QString& text) {
             group.Boards << entry;
         }
     }
-    if (!sawMiniHelp && !sawBoards) throw EM(QStringLiteral("This is no group file: it has no [MiniHelp] or [Boards] section."));
+    if (!sawMiniHelp && !sawBoards)
+        throw EM(QStringLiteral("This is no group file: it has no [MiniHelp] or [Boards] section."));
     dropTrailingBlankLines(group.MiniHelp);
     return group;
 }
@@ -118,11 +121,14 @@ QString GroupFilePath(const QString& name) {
 TGroupText ReadGroupFile(const QString& path) {
     const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo info(path);
-    if (!info.isFile()) throw EM(QStringLiteral("Group file \"") + shown + QStringLiteral("\" does not exist."));
-    if (info.size() > MaxGroupFileSize) throw EM(QStringLiteral("Group file \"") + shown + QStringLiteral("\" is too large."));
+    if (!info.isFile())
+        throw EM(QStringLiteral("Group file \"") + shown + QStringLiteral("\" does not exist."));
+    if (info.size() > MaxGroupFileSize)
+        throw EM(QStringLiteral("Group file \"") + shown + QStringLiteral("\" is too large."));
     const auto bytes = textfile::readBytes(path);
     if (!bytes) throw EM(QStringLiteral("Group file \"") + shown + QStringLiteral("\" cannot be read."));
-    if (bytes->contains('\0')) throw EM(QStringLiteral("Group file \"") + shown + QStringLiteral("\" is no text file."));
+    if (bytes->contains('\0'))
+        throw EM(QStringLiteral("Group file \"") + shown + QStringLiteral("\" is no text file."));
     try {
         return ParseGroupText(textfile::decode(*bytes));
     } catch (const EM& e) {
@@ -141,7 +147,8 @@ void WriteGroupFile(const QString& path, const TGroupText& group) {
     }
     QString error;
     if (!textfile::save(path, text, &error))
-        throw EM(QStringLiteral("Cannot save the group file \"") + QDir::toNativeSeparators(path) + QStringLiteral("\"."),
+        throw EM(QStringLiteral("Cannot save the group file \"") + QDir::toNativeSeparators(path) +
+                     QStringLiteral("\"."),
                  error);
 }
 

@@ -15,13 +15,16 @@ public:
     explicit GroupDispatch(TGroups& groups)
         : DispatchObject(QStringLiteral("Group_"))
         , groups_(groups) {
-        function(QStringLiteral("OpenFile"), [this](Args& args) {
-            try {
-                return Variant(groups_.OpenFile(args[0].toString()));
-            } catch (const EM& e) {
-                throw ScriptError(FailureNumber, e.message(), QStringLiteral("Group_"));
-            }
-        }, 1, 1);
+        function(
+            QStringLiteral("OpenFile"),
+            [this](Args& args) {
+                try {
+                    return Variant(groups_.OpenFile(args[0].toString()));
+                } catch (const EM& e) {
+                    throw ScriptError(FailureNumber, e.message(), QStringLiteral("Group_"));
+                }
+            },
+            1, 1);
         list(QStringLiteral("GroupList"), &TGroups::GroupList);
         list(QStringLiteral("FuncList"), &TGroups::FuncList);
         list(QStringLiteral("DataList"), &TGroups::DataList);
@@ -31,7 +34,8 @@ public:
 
 private:
     void list(const QString& name, QString (TGroups::*fn)() const) {
-        function(name, [this, fn](Args&) { return Variant((groups_.*fn)()); }, 0, 0);
+        function(
+            name, [this, fn](Args&) { return Variant((groups_.*fn)()); }, 0, 0);
     }
 
     TGroups& groups_;

@@ -17,7 +17,9 @@ public:
     QString ObjName() const override { return QStringLiteral("Group_"); }
     Ref<IDispatchObject> ObjDispatch() override { return dispatch_; }
     QString ObjMethods() const override;
-    QString ObjDescription() const override { return QStringLiteral("Internal pressentation of the groups and boards"); }
+    QString ObjDescription() const override {
+        return QStringLiteral("Internal pressentation of the groups and boards");
+    }
 
 private:
     Ref<IDispatchObject> dispatch_;

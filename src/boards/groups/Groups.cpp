@@ -93,7 +93,8 @@ bool TGroups::askSave(TGroup& group) {
     const QString mode = options_ ? options_->autoSaveBG : QStringLiteral("Prompt");
     if (mode.compare(QLatin1String("No"), Qt::CaseInsensitive) == 0) return true;
     if (mode.compare(QLatin1String("Yes"), Qt::CaseInsensitive) != 0 &&
-        ui_.askYesNo(QStringLiteral("Save \"") + group.Name() + QStringLiteral("\" group ?")) != MsgButton::Yes)
+        ui_.askYesNo(QStringLiteral("Save \"") + group.Name() + QStringLiteral("\" group ?")) !=
+            MsgButton::Yes)
         return true;
     try {
         group.SaveGroup();
@@ -115,7 +116,8 @@ bool TGroups::closeGroup(TGroup& group) {
     }
     group.Closing = true;
     if (OnGroupClosing) OnGroupClosing(group);
-    const auto it = std::find_if(groups_.begin(), groups_.end(), [&](const auto& g) { return g.get() == &group; });
+    const auto it =
+        std::find_if(groups_.begin(), groups_.end(), [&](const auto& g) { return g.get() == &group; });
     if (active_ == &group) active_ = nullptr;
     if (it != groups_.end()) groups_.erase(it);
     if (!active_ && !groups_.empty()) SetActiveGroup(0);
@@ -129,7 +131,8 @@ bool TGroups::Delete(int index) {
     if (!group) return false;
     if (Busy && Busy()) {
         // A script or module may still use the group's boards.
-        if (std::find(deferred_.begin(), deferred_.end(), group) == deferred_.end()) deferred_.push_back(group);
+        if (std::find(deferred_.begin(), deferred_.end(), group) == deferred_.end())
+            deferred_.push_back(group);
         if (OnDeferred) OnDeferred();
         return true;
     }
@@ -173,7 +176,8 @@ bool TGroups::OpenFile(const QString& fileName) {
     const BoardKind kind = FileKind(fileName);
     const QFileInfo file(fileName);
     const bool bare = !fileName.contains(QLatin1Char('/'));
-    if (kind == BoardKind::Data && bare && file.suffix().compare(QLatin1String("dbd"), Qt::CaseInsensitive) != 0) {
+    if (kind == BoardKind::Data && bare &&
+        file.suffix().compare(QLatin1String("dbd"), Qt::CaseInsensitive) != 0) {
         if (IBoard* board = openUserBoard(file.completeBaseName())) {
             maker_.SetData(*board, Variant::null());
             return true;
@@ -208,10 +212,18 @@ QString TGroups::boardList(BoardKind kind, int userBoards) const {
     return names.join(QLatin1Char(','));
 }
 
-QString TGroups::FuncList() const { return boardList(BoardKind::Function, -1); }
-QString TGroups::DataList() const { return boardList(BoardKind::Data, 0); }
-QString TGroups::UserList() const { return boardList(BoardKind::Data, 1); }
-QString TGroups::ToolList() const { return boardList(BoardKind::Tool, -1); }
+QString TGroups::FuncList() const {
+    return boardList(BoardKind::Function, -1);
+}
+QString TGroups::DataList() const {
+    return boardList(BoardKind::Data, 0);
+}
+QString TGroups::UserList() const {
+    return boardList(BoardKind::Data, 1);
+}
+QString TGroups::ToolList() const {
+    return boardList(BoardKind::Tool, -1);
+}
 
 // --- block results
 

@@ -70,17 +70,20 @@ protected:
     TBoardCatalog catalog;
     QString root() const { return dir.path() + "/"; }
     void SetUp() override {
-        for (const char* f : {"BrdFunc/Trig.wsc", "BrdFunc/Stat.wsc", "BrdData/Constants.dbd", "BrdData/Steel.dbd"}) {
+        for (const char* f :
+             {"BrdFunc/Trig.wsc", "BrdFunc/Stat.wsc", "BrdData/Constants.dbd", "BrdData/Steel.dbd"}) {
             QDir().mkpath(QFileInfo(root() + f).absolutePath());
             QFile::copy(kShipped + f, root() + f);
         }
         write(root() + "BrdFunc/Broken.wsc", "<component><registration progid=");
-        write(root() + "Groups/Mine.grp", "[MiniHelp]\nMine\n[General]\nKeywords=Mine, angle\n[Boards]\nTrig.wsc\nGone.wsc\nSteel.dbd\n");
+        write(root() + "Groups/Mine.grp",
+              "[MiniHelp]\nMine\n[General]\nKeywords=Mine, angle\n[Boards]\nTrig.wsc\nGone.wsc\nSteel.dbd\n");
         catalog.Load(root(), root() + "Groups/");
     }
     QStringList names(const std::vector<const TBrdItem*>& rows) const {
         QStringList n;
-        for (const TBrdItem* r : rows) n << QFileInfo(r->Path).fileName();
+        for (const TBrdItem* r : rows)
+            n << QFileInfo(r->Path).fileName();
         return n;
     }
 };
@@ -126,7 +129,8 @@ TEST_F(Catalog, FindMovesToTheNextOrPreviousRowWhoseMiniHelpHoldsTheText) {
     const QString text = "  " + rows[size_t(steel)]->Description().left(8).toUpper() + " ";
     EXPECT_EQ(TBoardCatalog::Find(rows, -1, text, true), steel) << "trimmed, ignoring case";
     EXPECT_EQ(TBoardCatalog::Find(rows, steel, rows[size_t(steel)]->Description().left(8), true), -1);
-    EXPECT_EQ(TBoardCatalog::Find(rows, int(rows.size()), rows[size_t(steel)]->Description().left(8), false), steel);
+    EXPECT_EQ(TBoardCatalog::Find(rows, int(rows.size()), rows[size_t(steel)]->Description().left(8), false),
+              steel);
     EXPECT_EQ(TBoardCatalog::Find(rows, -1, "   ", true), -1);
 }
 

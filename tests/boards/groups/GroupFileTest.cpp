@@ -1,6 +1,7 @@
 // Group files: the layout written, the entries read, the mini help kept as
 // written through a save and reload, and files that are no group files.
 #include "boards/groups/GroupFile.h"
+
 #include "core/messages/Messages.h"
 
 #include <QDir>
@@ -42,7 +43,9 @@ TEST(GroupFile, BoardEntriesFollowTheIniConventions) {
         {"bare names", "Trig.wsc\nHyper.wsc\n", {"Trig.wsc", "Hyper.wsc"}},
         {"name=entry takes the part after the first =", "3=Trig.wsc\nx=a=b.dbd\n", {"Trig.wsc", "a=b.dbd"}},
         {"an empty entry ends the list", "Trig.wsc\n4=\nHyper.wsc\n", {"Trig.wsc"}},
-        {"comments and blank lines are skipped", "  ; gone\n'also gone\n\n  Trig.wsc  \n1=;x.wsc\n", {"Trig.wsc"}},
+        {"comments and blank lines are skipped",
+         "  ; gone\n'also gone\n\n  Trig.wsc  \n1=;x.wsc\n",
+         {"Trig.wsc"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -52,7 +55,8 @@ TEST(GroupFile, BoardEntriesFollowTheIniConventions) {
 }
 
 TEST(GroupFile, GeneralKeysAreReadCaseInsensitivelyAndMissingOnesStayEmpty) {
-    TGroupText g = ParseGroupText("[miniHELP]\nx\n[general]\n hyperlink = http://a.b/c?d=e \nKEYWORDS=a, b\n[Boards]\n");
+    TGroupText g =
+        ParseGroupText("[miniHELP]\nx\n[general]\n hyperlink = http://a.b/c?d=e \nKEYWORDS=a, b\n[Boards]\n");
     EXPECT_EQ(g.Hyperlink, "http://a.b/c?d=e");
     EXPECT_EQ(g.Keywords, "a, b");
     g = ParseGroupText("[MiniHelp]\nx\n[Boards]\nTrig.wsc\n");
@@ -64,8 +68,8 @@ TEST(GroupFile, MiniHelpLinesSurviveASaveAndReloadUnchanged) {
     QTemporaryDir dir;
     TGroupText g;
     // Lines an ini reader would trim, drop or take for something else.
-    g.MiniHelp = {"First line", "", "  indented", "; not a comment", "' nor this", "[Not a section]",
-                  "key=value", "Ünïcödé ∑"};
+    g.MiniHelp = {"First line",      "",          "  indented", "; not a comment", "' nor this",
+                  "[Not a section]", "key=value", "Ünïcödé ∑"};
     g.Boards = {"Trig.wsc"};
     const QString path = dir.filePath("Kept.grp");
     WriteGroupFile(path, g);
@@ -134,7 +138,8 @@ TEST(GroupFile, FilesThatAreNoGroupFilesGiveAClearErrorAndStayUntouched) {
 TEST(GroupFile, AWindows1252FileIsRead) {
     QTemporaryDir dir;
     const QString path = dir.filePath("Old.grp");
-    writeBytes(path, "[MiniHelp]\r\nM\xfc" "ller's boards\r\n\r\n[Boards]\r\nTrig.wsc\r\n");
+    writeBytes(path, "[MiniHelp]\r\nM\xfc"
+                     "ller's boards\r\n\r\n[Boards]\r\nTrig.wsc\r\n");
     EXPECT_EQ(ReadGroupFile(path).MiniHelp, QStringList{QString::fromUtf8("Müller's boards")});
 }
 

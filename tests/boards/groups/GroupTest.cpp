@@ -1,7 +1,6 @@
 // A group as logic: loading, saving, opening and closing boards, renaming,
 // over a real script host with the shipped boards.
 #include "GroupTestSupport.h"
-
 #include "databoards/host/DataBoard.h"
 
 using namespace kx;
@@ -20,7 +19,8 @@ protected:
 };
 
 TEST_F(GroupLoad, OpensItsBoardsRegistersItsNameAndTheBoardsAnswerScripts) {
-    writeGroup("Math", "[MiniHelp]\nMath boards\nsecond\n\n[General]\nKeywords=math\n\n[Boards]\nTrig.wsc\n3=Constants.dbd\n");
+    writeGroup("Math", "[MiniHelp]\nMath "
+                       "boards\nsecond\n\n[General]\nKeywords=math\n\n[Boards]\nTrig.wsc\n3=Constants.dbd\n");
     TGroup group(*manager, maker(), ui);
     ASSERT_TRUE(group.LoadGroup(path("Groups/Math"))) << ui.texts("message").join("\n").toStdString();
     EXPECT_EQ(group.Name(), "Math");
@@ -58,7 +58,8 @@ TEST_F(GroupLoad, SavingWritesBareNamesAndTheFullPathOfAUserBoard) {
     group.SaveGroup();
     EXPECT_FALSE(group.GroupModified);
     EXPECT_EQ(ReadGroupFile(group.GroupFile).Boards,
-              (QStringList{"Trig.wsc", "Constants.dbd", QDir(path("Data")).absoluteFilePath(user->BoardName() + ".dat")}));
+              (QStringList{"Trig.wsc", "Constants.dbd",
+                           QDir(path("Data")).absoluteFilePath(user->BoardName() + ".dat")}));
 }
 
 TEST_F(GroupLoad, AFunctionBoardAlreadyInTheGroupIsShownNotOpenedTwice) {
@@ -82,7 +83,8 @@ TEST_F(GroupLoad, RefusedGroupFilesAndNamesLeaveNothingRegistered) {
         QString file;
         QString message;
     } cases[] = {
-        {"missing", path("Groups/None"), "Group file \"" + QDir::toNativeSeparators(path("Groups/None.grp")) + "\" does not exist."},
+        {"missing", path("Groups/None"),
+         "Group file \"" + QDir::toNativeSeparators(path("Groups/None.grp")) + "\" does not exist."},
         {"name taken", path("Groups/Math.grp"), "Group \"Math\"cannot be created"},
     };
     for (const auto& c : cases) {
@@ -124,7 +126,8 @@ protected:
     }
     QStringList names() const {
         QStringList n;
-        for (int i = 0; i < group->BoardCount(); ++i) n << group->BoardAt(i)->BoardName();
+        for (int i = 0; i < group->BoardCount(); ++i)
+            n << group->BoardAt(i)->BoardName();
         return n;
     }
 };
@@ -180,7 +183,11 @@ TEST_F(GroupBoards, AUserBoardOpenedAgainAsksToReloadItsData) {
 
 TEST_F(GroupBoards, ARefusedRenameLeavesNameAndFileWhereTheyWere) {
     writeGroup("Other", "[MiniHelp]\nother\n[Boards]\n");
-    const QByteArray others = [&] { QFile f(path("Groups/Other.grp")); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QByteArray others = [&] {
+        QFile f(path("Groups/Other.grp"));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
     TGroup empty(*manager, maker, ui);
     writeGroup("Empty", "[MiniHelp]\ne\n[Boards]\n");
     ASSERT_TRUE(empty.LoadGroup(path("Groups/Empty.grp")));

@@ -24,7 +24,10 @@ inline const QString kShippedRoot = QStringLiteral(KORVAX_SOURCE_ROOT_DIR "/");
 class FakeBoard : public IBoard {
 public:
     FakeBoard(QString name, QString file, QString group, BoardKind kind)
-        : name_(std::move(name)), file_(std::move(file)), group_(std::move(group)), kind_(kind) {}
+        : name_(std::move(name))
+        , file_(std::move(file))
+        , group_(std::move(group))
+        , kind_(kind) {}
     QString BoardName() const override { return name_; }
     void SetBoardName(const QString& n) override { name_ = n; }
     QString GroupName() const override { return group_; }
@@ -46,7 +49,8 @@ public:
     int closeCalls = 0;
     std::unique_ptr<IBoard> Open(const QString& entry, const QString& group) override {
         if (entry.contains("Missing")) throw EM("Board " + entry + " not found.");
-        return std::make_unique<FakeBoard>(QFileInfo(entry).completeBaseName(), entry, group, FileKind(entry));
+        return std::make_unique<FakeBoard>(QFileInfo(entry).completeBaseName(), entry, group,
+                                           FileKind(entry));
     }
     std::unique_ptr<IBoard> NewUserBoard(const QString& path, const QString& group) override {
         return std::make_unique<FakeBoard>(QFileInfo(path).completeBaseName(), path, group, BoardKind::Data);

@@ -1,24 +1,24 @@
 // The piles on screen (offscreen): group frames placed as the piles say,
 // tabs at the bottom, a board expanded to a pile and back, closing a group
 // from its title bar.
-#include "GroupTestSupport.h"
+#include "boards/groups/ui/GroupsFrame.h"
 
+#include "GroupTestSupport.h"
 #include "boards/groups/Groups.h"
 #include "boards/groups/ui/BoardBrowserWidget.h"
-#include "boards/groups/ui/GroupsFrame.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QPlainTextEdit>
-#include <QTabBar>
-#include <QTextDocument>
-#include <QTextEdit>
-#include <QTreeWidget>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QToolButton>
+#include <QTreeWidget>
 
 using namespace kx;
 using namespace kx::test;
@@ -35,7 +35,8 @@ protected:
         for (const char* name : {"G1", "G2", "G3"})
             writeGroup(name, QString("[MiniHelp]\n%1 group\n[Boards]\n%1a.wsc\n%1b.dbd\n").arg(name));
         groups = std::make_unique<TGroups>(*manager, maker, ui, nullptr);
-        frame = std::make_unique<TfmGroups>(*groups, [](IBoard& b) { return new QLabel("page of " + b.BoardName()); }, ui);
+        frame = std::make_unique<TfmGroups>(
+            *groups, [](IBoard& b) { return new QLabel("page of " + b.BoardName()); }, ui);
         frame->setAutoPiles(false);
         frame->resize(800, 700);
         frame->show();
@@ -152,7 +153,8 @@ TEST_F(PilesOnScreen, TheBrowserTakesTheFirstPileAndShowsItsThreeViews) {
     EXPECT_EQ(pileOf(browser), 0);
     EXPECT_EQ(pileOf(frameOf(0)), 1) << "the groups moved to the second pile";
     QStringList tops;
-    for (int i = 0; i < browser->tree()->topLevelItemCount(); ++i) tops << browser->tree()->topLevelItem(i)->text(0);
+    for (int i = 0; i < browser->tree()->topLevelItemCount(); ++i)
+        tops << browser->tree()->topLevelItem(i)->text(0);
     EXPECT_EQ(tops, (QStringList{"G1 (2)", "G2 (2)", "G3 (2)"}));
     EXPECT_TRUE(browser->details()->toPlainText().startsWith("G1 group")) << "the first node is shown";
     browser->views()->setCurrentIndex(1);
@@ -173,7 +175,8 @@ TEST(BoardBrowserLog, TheLogKeepsTheLast2000LinesAndTheEvaluatorLogsItsResult) {
     TBrdManager manager(CreateScriptEngine, dir.filePath("Components.ini"));
     TGroups groups(manager, maker, ui, nullptr);
     TBrdBrowser browser(groups);
-    for (int i = 1; i <= 2005; ++i) browser.AddLogLine(QString("line %1").arg(i));
+    for (int i = 1; i <= 2005; ++i)
+        browser.AddLogLine(QString("line %1").arg(i));
     EXPECT_EQ(browser.log()->document()->blockCount(), 2000);
     EXPECT_TRUE(browser.log()->toPlainText().startsWith("line 6\n"));
     browser.Evaluate = [](const QString& t) { return t == "1+1" ? QString("2") : QString("?"); };

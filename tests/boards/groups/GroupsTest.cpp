@@ -1,9 +1,9 @@
 // The open groups and their piles as logic: the layout, expanded boards, the
 // close with its save question, deferred closes, and what Group_ offers scripts.
-#include "GroupTestSupport.h"
-
-#include "boards/groups/GroupObject.h"
 #include "boards/groups/Groups.h"
+
+#include "GroupTestSupport.h"
+#include "boards/groups/GroupObject.h"
 #include "core/options/Options.h"
 
 using namespace kx;
@@ -33,11 +33,14 @@ protected:
     QString layout() const {
         QStringList piles_;
         for (const TPileLayout& p : piles->Layout()) {
-            if (p.State == TPileState::Browser) piles_ << "B";
-            else if (p.State == TPileState::Expanded) piles_ << "[" + p.Expanded->BoardName() + "]";
+            if (p.State == TPileState::Browser)
+                piles_ << "B";
+            else if (p.State == TPileState::Expanded)
+                piles_ << "[" + p.Expanded->BoardName() + "]";
             else {
                 QStringList names;
-                for (TGroup* g : p.Groups) names << g->Name();
+                for (TGroup* g : p.Groups)
+                    names << g->Name();
                 piles_ << names.join(' ');
             }
         }
@@ -196,7 +199,8 @@ protected:
     }
     QString eval(const QString& expr) {
         Variant v;
-        EXPECT_TRUE(manager->EvalExpr(expr, v)) << expr.toStdString() << ": " << manager->LastError().toStdString();
+        EXPECT_TRUE(manager->EvalExpr(expr, v))
+            << expr.toStdString() << ": " << manager->LastError().toStdString();
         return v.toString();
     }
 };
@@ -207,7 +211,8 @@ TEST_F(RealPiles, ScriptsOpenGroupsAndBoardsAndListThemInBothLanguages) {
         manager->SetScriptLanguage(language);
         ASSERT_TRUE(piles->Clear());
         Variant opened;
-        ASSERT_TRUE(manager->EvalExpr("Group_.OpenFile(\"Math.grp\")", opened)) << manager->LastError().toStdString();
+        ASSERT_TRUE(manager->EvalExpr("Group_.OpenFile(\"Math.grp\")", opened))
+            << manager->LastError().toStdString();
         EXPECT_TRUE(opened.toBool());
         ASSERT_EQ(piles->GroupCount(), 1);
         eval("Group_.OpenFile(\"More.grp\")");
@@ -218,7 +223,8 @@ TEST_F(RealPiles, ScriptsOpenGroupsAndBoardsAndListThemInBothLanguages) {
         EXPECT_EQ(eval("Group_.UserList()"), "Results");
         EXPECT_EQ(eval("Group_.ToolList()"), "");
         Variant v;
-        EXPECT_FALSE(manager->EvalQuiet("Group_.SetPileCount(3)", v)) << "only the scripts' members are exposed";
+        EXPECT_FALSE(manager->EvalQuiet("Group_.SetPileCount(3)", v))
+            << "only the scripts' members are exposed";
     }
 }
 
@@ -259,7 +265,8 @@ TEST_F(Piles, TheBrowserListsTheBoardsByGroupKindAndKeyword) {
         QStringList c;
         for (const TBrowserNode& n : nodes) {
             QStringList children;
-            for (const TBrowserNode& child : n.Children) children << child.Caption;
+            for (const TBrowserNode& child : n.Children)
+                children << child.Caption;
             c << n.Caption + ": " + children.join(',');
         }
         return c;
@@ -267,8 +274,8 @@ TEST_F(Piles, TheBrowserListsTheBoardsByGroupKindAndKeyword) {
     EXPECT_EQ(captions(BrowserTree(*piles, TBrowserView::Group)),
               (QStringList{"G1 (3): G1a,G1b,G2a", "G2 (2): G2a,G2b", "G3 (2): G3a,G3b"}));
     EXPECT_EQ(captions(BrowserTree(*piles, TBrowserView::Type)),
-              (QStringList{"Function boards (4): G1.G1a,G1.G2a,G2.G2a,G3.G3a", "Data boards (3): G1.G1b,G2.G2b,G3.G3b",
-                           "Tool boards (0): "}));
+              (QStringList{"Function boards (4): G1.G1a,G1.G2a,G2.G2a,G3.G3a",
+                           "Data boards (3): G1.G1b,G2.G2b,G3.G3b", "Tool boards (0): "}));
     // The fake boards carry no keywords.
     EXPECT_TRUE(BrowserTree(*piles, TBrowserView::Keyword).empty());
 }
@@ -277,10 +284,12 @@ TEST_F(RealPiles, TheKeywordViewGathersTheBoardsOfEachKeyword) {
     ASSERT_NE(piles->Add("Math"), nullptr);
     const auto tree = BrowserTree(*piles, TBrowserView::Keyword);
     QStringList captions;
-    for (const TBrowserNode& n : tree) captions << n.Caption;
+    for (const TBrowserNode& n : tree)
+        captions << n.Caption;
     EXPECT_TRUE(captions.contains("trigonometry (1)")) << captions.join('|').toStdString();
-    EXPECT_TRUE(std::is_sorted(captions.begin(), captions.end(),
-                               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; }));
+    EXPECT_TRUE(std::is_sorted(captions.begin(), captions.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    }));
     for (const TBrowserNode& n : tree) {
         if (n.Caption == "trigonometry (1)") {
             EXPECT_EQ(n.Children.front().Caption, "Math.Trig");

@@ -54,7 +54,8 @@ TEST(MiniHelpWindow, ViewModeShowsTheBoardsMiniHelpFieldsItemsAndSource) {
 
 TEST(MiniHelpWindow, AGroupListsItsOpenBoardsAndNoEmptyInfo) {
     TfrmMiniHelp w;
-    w.PrepareBoardHelp(TCatalogKind::Group, "[MiniHelp]\nMine\n[Boards]\nTrig.wsc\n", {"Trig=Trigonometry", "Res=Results"});
+    w.PrepareBoardHelp(TCatalogKind::Group, "[MiniHelp]\nMine\n[Boards]\nTrig.wsc\n",
+                       {"Trig=Trigonometry", "Res=Results"});
     w.show();
     ASSERT_EQ(w.items()->rowCount(), 2);
     EXPECT_EQ(w.items()->item(1, 0)->text(), "Res");

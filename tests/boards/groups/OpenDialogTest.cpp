@@ -26,8 +26,8 @@ protected:
     std::unique_ptr<TfrmOpenDialog> dialog;
     QString root() const { return dir.path() + "/"; }
     void SetUp() override {
-        for (const char* f : {"BrdFunc/Trig.wsc", "BrdFunc/Stat.wsc", "BrdData/Constants.dbd", "Groups/Math.grp",
-                              "Groups/Science.grp"}) {
+        for (const char* f : {"BrdFunc/Trig.wsc", "BrdFunc/Stat.wsc", "BrdData/Constants.dbd",
+                              "Groups/Math.grp", "Groups/Science.grp"}) {
             QDir().mkpath(QFileInfo(root() + f).absolutePath());
             QFile::copy(kShipped + f, root() + f);
         }
@@ -41,12 +41,14 @@ protected:
     QStringList common() const {
         QStringList names;
         QTableWidget* t = dialog->list(TfrmOpenDialog::Common);
-        for (int r = 0; r < t->rowCount(); ++r) names << t->item(r, 0)->text();
+        for (int r = 0; r < t->rowCount(); ++r)
+            names << t->item(r, 0)->text();
         return names;
     }
     QListWidgetItem* keyword(const QString& word) const {
         for (int i = 0; i < dialog->keywords()->count(); ++i)
-            if (dialog->keywords()->item(i)->text().startsWith(word + " (")) return dialog->keywords()->item(i);
+            if (dialog->keywords()->item(i)->text().startsWith(word + " ("))
+                return dialog->keywords()->item(i);
         return nullptr;
     }
 };

@@ -94,7 +94,8 @@ void TBrdBrowser::showDetails() {
         if (const TGroup* group = groups_.GroupAt(top.Group)) {
             QString text = group->GroupMiniHelp.join(QLatin1Char('\n'));
             for (int b = 0; b < group->BoardCount(); ++b)
-                text += QLatin1Char('\n') + group->BoardAt(b)->BoardName() + QStringLiteral(" - ") + group->BoardDescription(b);
+                text += QLatin1Char('\n') + group->BoardAt(b)->BoardName() + QStringLiteral(" - ") +
+                        group->BoardDescription(b);
             mmMHelp_->setPlainText(text);
         }
         return;
@@ -104,10 +105,13 @@ void TBrdBrowser::showDetails() {
     if (!group || !node.Board) return;
     const TBrdInfo info = group->Maker().Info(*node.Board);
     QString text = info.MiniHelp;
-    const std::pair<const char*, QString> fields[] = {
-        {"Keywords", info.Keywords}, {"Hyperlink", info.Hyperlink}, {"Author", info.Author}, {"Version", info.Version}};
+    const std::pair<const char*, QString> fields[] = {{"Keywords", info.Keywords},
+                                                      {"Hyperlink", info.Hyperlink},
+                                                      {"Author", info.Author},
+                                                      {"Version", info.Version}};
     for (const auto& [key, value] : fields)
-        if (!value.isEmpty()) text += QLatin1Char('\n') + QString::fromLatin1(key) + QStringLiteral(": ") + value;
+        if (!value.isEmpty())
+            text += QLatin1Char('\n') + QString::fromLatin1(key) + QStringLiteral(": ") + value;
     mmMHelp_->setPlainText(text);
 }
 

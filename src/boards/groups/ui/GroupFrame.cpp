@@ -53,7 +53,8 @@ TfmGroup::TfmGroup(TGroup& group, BoardPageFactory pages, UiHooks& ui, QWidget* 
     pnlTitle_->setFont(bold);
     pnlTitle_->installEventFilter(this);
     titleRow->addWidget(pnlTitle_, 1);
-    tbAddBrd_ = toolButton(titleBar, "tbAddBrd", QStringLiteral("+"), QStringLiteral("Add|Add a board to the group"));
+    tbAddBrd_ =
+        toolButton(titleBar, "tbAddBrd", QStringLiteral("+"), QStringLiteral("Add|Add a board to the group"));
     tbRemoveBrd_ = toolButton(titleBar, "tbRemoveBrd", QStringLiteral("-"),
                               QStringLiteral("Remove|Remove the active board from the group"));
     tbClose_ = toolButton(titleBar, "tbClose", QStringLiteral("x"), QStringLiteral("Close|Close the group"));
@@ -73,27 +74,38 @@ TfmGroup::TfmGroup(TGroup& group, BoardPageFactory pages, UiHooks& ui, QWidget* 
     pmGroup_->setObjectName(QStringLiteral("pmGroup"));
     pmGroup_->addAction(QStringLiteral("MiniHelp..."), this, [this] { emit miniHelpRequested(this, -1); })
         ->setObjectName(QStringLiteral("mGrpMiniHelp"));
-    pmGroup_->addAction(QStringLiteral("Hyperlink..."), this, [this] {
-        const QString link = group_.GroupHyperlink.trimmed();
-        if (!link.isEmpty()) ui_.openDocument(link);
-    })->setObjectName(QStringLiteral("mGrpHyperlink"));
-    pmGroup_->addAction(QStringLiteral("Rename..."), this, [this] {
-        bool ok = false;
-        const QString name = ui_.inputText(QStringLiteral("&Name"), QStringLiteral("Edit Group of Boards"), group_.Name(), &ok);
-        if (!ok) return;
-        try {
-            group_.Rename(name);
-        } catch (const EM& e) {
-            ui_.showMessage(e.message());
-        }
-    })->setObjectName(QStringLiteral("mGrpEdit"));
-    pmGroup_->addAction(QStringLiteral("Save"), this, [this] {
-        try {
-            group_.SaveGroup();
-        } catch (const EM& e) {
-            ui_.showMessage(e.message());
-        }
-    })->setObjectName(QStringLiteral("mSave"));
+    pmGroup_
+        ->addAction(QStringLiteral("Hyperlink..."), this,
+                    [this] {
+                        const QString link = group_.GroupHyperlink.trimmed();
+                        if (!link.isEmpty()) ui_.openDocument(link);
+                    })
+        ->setObjectName(QStringLiteral("mGrpHyperlink"));
+    pmGroup_
+        ->addAction(QStringLiteral("Rename..."), this,
+                    [this] {
+                        bool ok = false;
+                        const QString name =
+                            ui_.inputText(QStringLiteral("&Name"), QStringLiteral("Edit Group of Boards"),
+                                          group_.Name(), &ok);
+                        if (!ok) return;
+                        try {
+                            group_.Rename(name);
+                        } catch (const EM& e) {
+                            ui_.showMessage(e.message());
+                        }
+                    })
+        ->setObjectName(QStringLiteral("mGrpEdit"));
+    pmGroup_
+        ->addAction(QStringLiteral("Save"), this,
+                    [this] {
+                        try {
+                            group_.SaveGroup();
+                        } catch (const EM& e) {
+                            ui_.showMessage(e.message());
+                        }
+                    })
+        ->setObjectName(QStringLiteral("mSave"));
     pmGroup_->addAction(QStringLiteral("Close"), this, [this] { emit closeRequested(this); })
         ->setObjectName(QStringLiteral("mGrpClose"));
 
@@ -218,26 +230,26 @@ QMenu* TfmGroup::boardMenu(int index) {
     pmBoard_->clear();
     IBoard* board = group_.BoardAt(index);
     if (!board) return pmBoard_;
-    QAction* help = pmBoard_->addAction(QStringLiteral("MiniHelp..."), this, [this] {
-        emit miniHelpRequested(this, menuIndex_);
-    });
+    QAction* help = pmBoard_->addAction(QStringLiteral("MiniHelp..."), this,
+                                        [this] { emit miniHelpRequested(this, menuIndex_); });
     help->setObjectName(QStringLiteral("mBrdMiniHelp"));
     pmBoard_->addSeparator();
-    QAction* left = pmBoard_->addAction(QStringLiteral("Move Left"), this, [this] {
-        group_.MoveBoard(menuIndex_, menuIndex_ - 1);
-    });
+    QAction* left = pmBoard_->addAction(QStringLiteral("Move Left"), this,
+                                        [this] { group_.MoveBoard(menuIndex_, menuIndex_ - 1); });
     left->setEnabled(index > 0);
-    QAction* right = pmBoard_->addAction(QStringLiteral("Move Right"), this, [this] {
-        group_.MoveBoard(menuIndex_, menuIndex_ + 1);
-    });
+    QAction* right = pmBoard_->addAction(QStringLiteral("Move Right"), this,
+                                         [this] { group_.MoveBoard(menuIndex_, menuIndex_ + 1); });
     right->setEnabled(index + 1 < group_.BoardCount());
     const bool inPile = taken_.contains(board);
-    pmBoard_->addAction(inPile ? QStringLiteral("Restore") : QStringLiteral("Expand to Pile"), this, [this, inPile] {
-        IBoard* b = group_.BoardAt(menuIndex_);
-        if (!b) return;
-        if (inPile) emit restoreRequested(b);
-        else emit expandRequested(b);
-    });
+    pmBoard_->addAction(inPile ? QStringLiteral("Restore") : QStringLiteral("Expand to Pile"), this,
+                        [this, inPile] {
+                            IBoard* b = group_.BoardAt(menuIndex_);
+                            if (!b) return;
+                            if (inPile)
+                                emit restoreRequested(b);
+                            else
+                                emit expandRequested(b);
+                        });
     pmBoard_->addAction(QStringLiteral("New User Data Board"), this, [this] {
         try {
             group_.OpenBoardAt(-1, QString());
@@ -247,7 +259,8 @@ QMenu* TfmGroup::boardMenu(int index) {
     });
     pmBoard_->addSeparator();
     QAction* close = pmBoard_->addAction(QStringLiteral("Close"), this, [this] {
-        if (ui_.askYesNo(QStringLiteral("Remove the active board ?")) == MsgButton::Yes) group_.CloseBoardAt(menuIndex_);
+        if (ui_.askYesNo(QStringLiteral("Remove the active board ?")) == MsgButton::Yes)
+            group_.CloseBoardAt(menuIndex_);
     });
     close->setObjectName(QStringLiteral("mBrdClose"));
     return pmBoard_;

@@ -60,13 +60,12 @@ void TfmGroups::groupAdded(TGroup& group) {
     auto* frame = new TfmGroup(group, pages_, ui_, this);
     frame->hide();
     frames_.insert(&group, frame);
-    connect(frame, &TfmGroup::entered, this, [this](TfmGroup* f) {
-        groups_.SetActiveGroup(groups_.IndexOfGrp(f->group().Name()));
-    });
-    connect(frame, &TfmGroup::closeRequested, this, [this](TfmGroup* f) {
-        groups_.Delete(groups_.IndexOfGrp(f->group().Name()));
-    });
-    connect(frame, &TfmGroup::addRequested, this, [this](TfmGroup* f) { emit addBoardRequested(&f->group()); });
+    connect(frame, &TfmGroup::entered, this,
+            [this](TfmGroup* f) { groups_.SetActiveGroup(groups_.IndexOfGrp(f->group().Name())); });
+    connect(frame, &TfmGroup::closeRequested, this,
+            [this](TfmGroup* f) { groups_.Delete(groups_.IndexOfGrp(f->group().Name())); });
+    connect(frame, &TfmGroup::addRequested, this,
+            [this](TfmGroup* f) { emit addBoardRequested(&f->group()); });
     connect(frame, &TfmGroup::expandRequested, this, [this](IBoard* b) { groups_.ExpandToPile(*b); });
     connect(frame, &TfmGroup::restoreRequested, this, [this](IBoard* b) { groups_.Restore(*b); });
     connect(frame, &TfmGroup::miniHelpRequested, this,

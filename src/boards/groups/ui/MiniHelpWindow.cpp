@@ -95,8 +95,10 @@ void TfrmMiniHelp::PrepareBoardHelp(TCatalogKind kind, const QString& text, cons
     showText(info.MiniHelp);
     source_->setPlainText(text);
     vleInfo_->setRowCount(0);
-    const std::pair<const char*, QString> fields[] = {
-        {"Keywords", info.Keywords}, {"Hyperlink", info.Hyperlink}, {"Author", info.Author}, {"Version", info.Version}};
+    const std::pair<const char*, QString> fields[] = {{"Keywords", info.Keywords},
+                                                      {"Hyperlink", info.Hyperlink},
+                                                      {"Author", info.Author},
+                                                      {"Version", info.Version}};
     for (const auto& [key, value] : fields)
         if (!value.isEmpty()) addRow(vleInfo_, QString::fromLatin1(key), value);
     vleInfo_->setVisible(vleInfo_->rowCount() > 0);
@@ -127,7 +129,8 @@ void TfrmMiniHelp::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy) && PageControl1_->currentWidget() == vleItems_) {
         QString text;
         for (int r = 0; r < vleItems_->rowCount(); ++r)
-            text += vleItems_->item(r, 0)->text() + QLatin1Char('\t') + vleItems_->item(r, 1)->text() + QLatin1Char('\n');
+            text += vleItems_->item(r, 0)->text() + QLatin1Char('\t') + vleItems_->item(r, 1)->text() +
+                    QLatin1Char('\n');
         QApplication::clipboard()->setText(text);
         return;
     }

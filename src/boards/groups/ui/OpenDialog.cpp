@@ -193,7 +193,8 @@ void TfrmOpenDialog::findNext(bool down) {
     if (pcMain_->currentIndex() == Common) {
         rows = commonRows_;
     } else {
-        const TCatalogKind kinds[] = {TCatalogKind::Group, TCatalogKind::Function, TCatalogKind::Data, TCatalogKind::Tool};
+        const TCatalogKind kinds[] = {TCatalogKind::Group, TCatalogKind::Function, TCatalogKind::Data,
+                                      TCatalogKind::Tool};
         for (const TBrdItem& item : catalog_.List(kinds[pcMain_->currentIndex() - 1]))
             rows.push_back(&item);
     }
@@ -205,7 +206,8 @@ void TfrmOpenDialog::findNext(bool down) {
 void TfrmOpenDialog::acceptSelection() {
     QTableWidget* table = lists_[size_t(pcMain_->currentIndex())];
     const int row = table->currentRow();
-    result_ = row >= 0 && table->item(row, 0) ? table->item(row, 0)->data(Qt::UserRole).toString() : QString();
+    result_ =
+        row >= 0 && table->item(row, 0) ? table->item(row, 0)->data(Qt::UserRole).toString() : QString();
     accept();
 }
 
