@@ -18,8 +18,8 @@ QString rangeText(const TCellRange& r) {
     return QStringLiteral("%1..%2,%3..%4").arg(r.top).arg(r.bottom).arg(r.left).arg(r.right);
 }
 
-QString referenceOf(const QString& board, const TCellRange& r, TInsertField field) {
-    if (field == TInsertField::ProgramEditor) {
+QString referenceOf(const QString& board, const TCellRange& r, TCellInsertTarget field) {
+    if (field == TCellInsertTarget::ProgramEditor) {
         // Elem reads a cell in either script language.
         if (r.Single()) return QStringLiteral("%1.Elem(%2,%3)").arg(board).arg(r.top).arg(r.left);
         return QStringLiteral("%1.SubM(\"%2\")").arg(board, rangeText(r));
@@ -31,7 +31,7 @@ QString referenceOf(const QString& board, const TCellRange& r, TInsertField fiel
 } // namespace
 
 std::optional<TCellInsertion> DescribeCells(const TData& board, int r, int c, TCellRange selection,
-                                            TInsertField field) {
+                                            TCellInsertTarget field) {
     const TDataGrid& grid = board.Grid();
     // The occupied part of the selection.
     selection.bottom = std::min(selection.bottom, board.nRow() - 1);
@@ -82,10 +82,10 @@ std::optional<TCellInsertion> DescribeCells(const TData& board, int r, int c, TC
     return out;
 }
 
-TInsertAction ChooseInsertion(const TCellInsertion& cells, TInsertCommand command, TInsertField field,
+TInsertAction ChooseInsertion(const TCellInsertion& cells, TInsertCommand command, TCellInsertTarget field,
                               bool fieldHasSelection) {
     using K = TInsertAction::Kind;
-    if (field == TInsertField::None) return {};
+    if (field == TCellInsertTarget::None) return {};
     if (fieldHasSelection) {
         switch (command) {
         case TInsertCommand::AsMatrixElement:
@@ -98,7 +98,7 @@ TInsertAction ChooseInsertion(const TCellInsertion& cells, TInsertCommand comman
     }
     if (command == TInsertCommand::AsValue) return {K::Insert, cells.value, {}};
     if (command == TInsertCommand::AsMatrixElement) return {K::Insert, cells.reference, {}};
-    if (field == TInsertField::Variable) {
+    if (field == TCellInsertTarget::Variable) {
         QString definition = cells.name + QLatin1Char('=') + (cells.single ? cells.value : cells.reference);
         if (!cells.units.isEmpty()) definition += QStringLiteral(" [") + cells.units + QLatin1Char(']');
         return {K::DefineVariable, definition, cells.description};

@@ -11,7 +11,7 @@ namespace kx {
 class TData;
 
 // The workspace's active field as the board sees it.
-enum class TInsertField {
+enum class TCellInsertTarget {
     None,          // no field takes text
     Expression,    // a one-line expression
     Variable,      // a variable's field
@@ -42,7 +42,7 @@ struct TCellInsertion {
 // when nothing else is selected). The range is cut to the occupied part of
 // the table; none when it holds no occupied cell.
 std::optional<TCellInsertion> DescribeCells(const TData& board, int r, int c, TCellRange selection,
-                                            TInsertField field);
+                                            TCellInsertTarget field);
 
 // What the active field is to do.
 struct TInsertAction {
@@ -57,7 +57,7 @@ struct TInsertAction {
     QString description;
 };
 
-TInsertAction ChooseInsertion(const TCellInsertion& cells, TInsertCommand command, TInsertField field,
+TInsertAction ChooseInsertion(const TCellInsertion& cells, TInsertCommand command, TCellInsertTarget field,
                               bool fieldHasSelection);
 
 // The question asked (with the option "Beginners") before a cell that is no

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "databoards/BrdInfo.h"
+#include "platform/Paths.h"
 #include "platform/TextFile.h"
 
 #include <QByteArray>

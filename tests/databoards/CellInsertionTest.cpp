@@ -31,7 +31,7 @@ TEST_F(CellInsertion, EachKindNamesDescribesAndValuesItsCells) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.board->BoardName().toStdString());
-        const auto d = DescribeCells(*k.board, k.r, k.c, cell(k.r, k.c), TInsertField::Expression);
+        const auto d = DescribeCells(*k.board, k.r, k.c, cell(k.r, k.c), TCellInsertTarget::Expression);
         ASSERT_TRUE(d);
         EXPECT_EQ(d->name, QString::fromLatin1(k.name));
         EXPECT_EQ(d->value, QString::fromLatin1(k.value));
@@ -40,23 +40,23 @@ TEST_F(CellInsertion, EachKindNamesDescribesAndValuesItsCells) {
         EXPECT_TRUE(d->single);
         EXPECT_TRUE(d->numeric);
     }
-    EXPECT_FALSE(DescribeCells(*m, 2, 1, cell(2, 1), TInsertField::Expression)->numeric);
+    EXPECT_FALSE(DescribeCells(*m, 2, 1, cell(2, 1), TCellInsertTarget::Expression)->numeric);
 }
 
 TEST_F(CellInsertion, ReferencesFollowTheFieldAndTheOccupiedPart) {
     auto usr = user("1\t2\t3\n4\t5\t6\n");
     const struct {
         TCellRange range;
-        TInsertField field;
+        TCellInsertTarget field;
         const char* reference;
     } cases[] = {
-        {cell(1, 2), TInsertField::Expression, "Meas[1,2]"},
-        {cell(1, 2), TInsertField::Variable, "Meas[1,2]"},
-        {cell(1, 2), TInsertField::ProgramEditor, "Meas.Elem(1,2)"},
-        {{0, 1, 1, 2}, TInsertField::Expression, "Meas[0..1,1..2]"},
-        {{0, 1, 1, 2}, TInsertField::ProgramEditor, "Meas.SubM(\"0..1,1..2\")"},
+        {cell(1, 2), TCellInsertTarget::Expression, "Meas[1,2]"},
+        {cell(1, 2), TCellInsertTarget::Variable, "Meas[1,2]"},
+        {cell(1, 2), TCellInsertTarget::ProgramEditor, "Meas.Elem(1,2)"},
+        {{0, 1, 1, 2}, TCellInsertTarget::Expression, "Meas[0..1,1..2]"},
+        {{0, 1, 1, 2}, TCellInsertTarget::ProgramEditor, "Meas.SubM(\"0..1,1..2\")"},
         // A whole selected column is cut to the rows that hold data.
-        {{0, 0, 999, 0}, TInsertField::Variable, "Meas[0..1,0..0]"},
+        {{0, 0, 999, 0}, TCellInsertTarget::Variable, "Meas[0..1,0..0]"},
     };
     for (const auto& k : cases) {
         const auto d = DescribeCells(*usr, k.range.top, k.range.left, k.range, k.field);
@@ -65,9 +65,9 @@ TEST_F(CellInsertion, ReferencesFollowTheFieldAndTheOccupiedPart) {
         EXPECT_EQ(d->single, k.range.Single());
     }
     // Nothing to insert outside the data.
-    EXPECT_FALSE(DescribeCells(*usr, 5, 5, cell(5, 5), TInsertField::Expression));
+    EXPECT_FALSE(DescribeCells(*usr, 5, 5, cell(5, 5), TCellInsertTarget::Expression));
     auto empty = user("", "Blank.dat");
-    EXPECT_FALSE(DescribeCells(*empty, 0, 0, cell(0, 0), TInsertField::Expression));
+    EXPECT_FALSE(DescribeCells(*empty, 0, 0, cell(0, 0), TCellInsertTarget::Expression));
 }
 
 TEST_F(CellInsertion, TheCommandAndTheFieldChooseWhatIsInserted) {
@@ -75,7 +75,7 @@ TEST_F(CellInsertion, TheCommandAndTheFieldChooseWhatIsInserted) {
     TCellInsertion block{"Meas_0_0", "1", "Meas[0..1,0..1]", "", "", false, true, false};
     using K = TInsertAction::Kind;
     using C = TInsertCommand;
-    using F = TInsertField;
+    using F = TCellInsertTarget;
     const struct {
         const TCellInsertion* cells;
         C command;

@@ -184,7 +184,7 @@ private Q_SLOTS:
         w.SetUi(&ui);
         QStringList inserted;
         QStringList defined;
-        TInsertField field = TInsertField::Expression;
+        TCellInsertTarget field = TCellInsertTarget::Expression;
         w.ActiveField = [&] { return field; };
         w.OnInsertReference = [&](const QString& text) { inserted << text; };
         w.OnDefineVariable = [&](const QString& d, const QString& hint) {
@@ -203,14 +203,14 @@ private Q_SLOTS:
         w.Insert(TInsertCommand::AsMatrixElement);
         QCOMPARE(inserted.last(), QStringLiteral("Rods[0..1,0..1]"));
         // An active variable takes a definition with units and the description.
-        field = TInsertField::Variable;
+        field = TCellInsertTarget::Variable;
         select(w, 1, 1, 1, 1);
         w.Insert(TInsertCommand::DoubleClick);
         QCOMPARE(defined, QStringList{QStringLiteral("Mass=1 [kg]|mass of Bar")});
         // With "Beginners", a cell that is no number asks first.
         w.SetBeginners(true);
         ui.answers = {MsgButton::No};
-        field = TInsertField::Expression;
+        field = TCellInsertTarget::Expression;
         select(w, 2, 0, 2, 0);
         const auto before = inserted.size();
         w.Insert(TInsertCommand::AsValue);

@@ -27,7 +27,8 @@ bool TBoardFiles::Open(const QString& path, QString& error) {
         return false;
     }
     try {
-        boards_.push_back((*opener)(path));
+        // An opener that files what it opened elsewhere (a group) answers null.
+        if (auto board = (*opener)(path)) boards_.push_back(std::move(board));
         return true;
     } catch (const EM& failure) {
         error = failure.message();

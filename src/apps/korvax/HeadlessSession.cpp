@@ -4,6 +4,8 @@
 #include "databoards/host/DataBoard.h"
 #include "platform/Paths.h"
 
+#include <QFileInfo>
+
 #include <cstdio>
 
 namespace kx {
@@ -28,7 +30,9 @@ HeadlessSession::HeadlessSession(const KorvaxCommandLine& line)
     , messages_(ui_, root_ + QStringLiteral("Bin/"), &extOptions_.counters())
     , options_(root_ + QStringLiteral("Bin/Korvax.ini"))
     , session_(root_, loaded(options_), nullptr, ui_)
-    , modules_(session_.workspace(), ModuleRegistry::Standard(), ui_, &options_) {
+    , modules_(session_.workspace(), ModuleRegistry::Standard(), ui_, &options_)
+    , boardMaker_(session_.manager(), ui_, root_, &options_)
+    , groups_(session_.manager(), boardMaker_, ui_, &options_) {
     session_.SetErrorsToItems(true);
     session_.SetLanguage(line.language);
     session_.SetDegrees(line.degrees);
@@ -42,6 +46,17 @@ HeadlessSession::HeadlessSession(const KorvaxCommandLine& line)
             return OpenDataBoardFile(session_.manager(), path, TBoardFiles::GroupName, &options_);
         });
     ConnectModules(modules_, session_);
+    registerGroups();
+}
+
+void HeadlessSession::registerGroups() {
+    session_.manager().RegisterScriptObject(groupObject_);
+    session_.manager().Reload();
+    boards_.Register({QStringLiteral("grp")}, [this](const QString& path) -> std::unique_ptr<IBoard> {
+        // Groups stay with the piles; the messages of a refused group name the reason.
+        if (!groups_.Add(QFileInfo(path).absoluteFilePath())) throw EM(QStringLiteral("the group was not opened"));
+        return nullptr;
+    });
 }
 
 bool HeadlessSession::openBoards(const QStringList& files) {

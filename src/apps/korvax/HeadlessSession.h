@@ -4,6 +4,9 @@
 // analysis modules.
 
 #include "BoardFiles.h"
+#include "boards/groups/BoardMaker.h"
+#include "boards/groups/GroupObject.h"
+#include "boards/groups/Groups.h"
 #include "CommandLine.h"
 #include "core/app/CalculatorSession.h"
 #include "core/messages/Messages.h"
@@ -29,6 +32,8 @@ public:
     ModuleHost& modules() { return modules_; }
 
 private:
+    void registerGroups();
+
     QString root_;
     TerminalUiHooks ui_;
     TExtOptions extOptions_;
@@ -44,6 +49,10 @@ private:
     TBoardFiles boards_;
     // Module_ for the session's scripts.
     ModuleHost modules_;
+    // Groups opened by --open, and Group_ for the run's scripts.
+    TBoardMaker boardMaker_;
+    TGroups groups_;
+    TGroupObject groupObject_{groups_};
 };
 
 } // namespace kx

@@ -63,6 +63,8 @@ TKorvaxProgram::TKorvaxProgram(const QString& root, bool traceLog)
     ui_.setWindow(&window_);
     ui_.setMessageWindow(&window_.messageWindow());
     TraceLog(QStringLiteral("CalcSpot init"));
+    groups_ = std::make_unique<TWindowGroups>(session_, window_, options_, extOptions_, ui_, root);
+    TraceLog(QStringLiteral("Groups create"));
     window_.ApplyOptions(true);
     TraceLog(QStringLiteral("Creating forms"));
 }
@@ -137,17 +139,25 @@ void TKorvaxProgram::createModules() {
 }
 
 TKorvaxProgram::~TKorvaxProgram() {
+    if (groups_) groups_->RememberGroups();
     SaveExtOptions();
+    if (groups_) groups_->CloseForExit();
+    groups_.reset();
 }
 
 void TKorvaxProgram::Show(const QString& file) {
     window_.show();
-    QTimer::singleShot(0, &window_, [this, file] { window_.FirstActivation(file); });
+    QTimer::singleShot(0, &window_, [this, file] {
+        // The groups of the last run come back before the start-up project calculates.
+        if (!window_.Started()) groups_->ReopenGroups();
+        window_.FirstActivation(file);
+    });
 }
 
 void TKorvaxProgram::SaveExtOptions() {
     if (extSaved_) return;
     extSaved_ = true;
+    if (groups_) groups_->RememberGroups();
     QString error;
     if (!extOptions_.Save(options_.saveModes, options_.savePosition, int(runTime_.elapsed() / 60000), &error))
         std::fprintf(stderr, "Korvax.ext: %s\n", error.toLocal8Bit().constData());

@@ -4,6 +4,7 @@
 // needs them, and the options files written back at the end.
 
 #include "ConverterDialogPort.h"
+#include "WindowGroups.h"
 #include "core/app/CalculatorSession.h"
 #include "core/app/UnitsPortAdapter.h"
 #include "core/messages/Messages.h"
@@ -30,6 +31,7 @@ public:
 
     TfrmKorvax& window() { return window_; }
     TfrmDimTrans& unitsConverter() { return *converterWindow_; }
+    TWindowGroups& groups() { return *groups_; }
     TCalculatorSession& session() { return session_; }
     ModuleHost& modules() { return modules_; }
     TfmModules& modulesPanel() { return *modulesPanel_; }
@@ -79,6 +81,8 @@ private:
     bool extSaved_ = false;
     // The window was asked to close during a module's run: it closes when the run has ended.
     bool closeAfterRun_ = false;
+    // The piles of groups beside the workspace.
+    std::unique_ptr<TWindowGroups> groups_;
 };
 
 } // namespace kx

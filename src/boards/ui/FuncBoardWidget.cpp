@@ -105,6 +105,16 @@ FuncMimeData::FuncMimeData(FuncBoardWidget& source, int slot)
 FuncBoardWidget::FuncBoardWidget(std::unique_ptr<TFunc> board, UiHooks& ui, QWidget* sheet)
     : BoardFrame(std::unique_ptr<TBoard>(std::move(board)), ui, sheet)
     , func_(static_cast<TFunc*>(&this->board())) {
+    build();
+}
+
+FuncBoardWidget::FuncBoardWidget(TFunc& board, UiHooks& ui, QWidget* sheet)
+    : BoardFrame(board, ui, sheet)
+    , func_(&board) {
+    build();
+}
+
+void FuncBoardWidget::build() {
     funcToolBar_ = new QToolBar(this);
     funcToolBar_->setObjectName(QStringLiteral("FuncToolBar"));
     QAction* edit = funcToolBar_->addAction(QStringLiteral("Edit"));

@@ -59,6 +59,8 @@ class FuncBoardWidget : public BoardFrame {
 public:
     // Takes the board (not yet opened); open it with open().
     FuncBoardWidget(std::unique_ptr<TFunc> board, UiHooks& ui, QWidget* sheet = nullptr);
+    // Shows a board someone else owns (a group); it must outlive the widget.
+    FuncBoardWidget(TFunc& board, UiHooks& ui, QWidget* sheet = nullptr);
     ~FuncBoardWidget() override;
 
     TFunc& func() { return *func_; }
@@ -89,6 +91,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void build();
     void layoutButtons();
 
     TFunc* func_; // owned by the frame

@@ -33,6 +33,8 @@ public:
 
     // The units converter the variables' units menu uses (null: none).
     void SetUnitsPort(IUnitsPort* port) { env_.units = port; }
+    // Where block results go (null: a block result shows its display text).
+    void SetBlockReceiver(IBlockReceiver* receiver) { env_.blocks = receiver; }
 
     // Each variable and expression keeps its own calculation error instead of
     // a message per error (the command line reports them after the calculation).

@@ -290,6 +290,7 @@ void TExtOptions::ResetToDefaults() {
     userDir = defaultUserDir();
     startDate = TodayDateNumber();
     groups.clear();
+    groupsKept = false;
     openProjectLog.clear();
     brdGrpLog.clear();
     counters_ = UsageCounters();
@@ -307,6 +308,7 @@ void TExtOptions::Load() {
     for (const QString& name : UsageCounters::names())
         counters_.set(name, ini_.readInteger(Stats, name, 0));
     groups = ini_.sectionLines(Groups);
+    groupsKept = ini_.sectionExists(Groups);
     openProjectLog = existingFiles(ini_.sectionLines(OpenProjectLog));
     brdGrpLog = existingFiles(ini_.sectionLines(BrdGrpLog));
 }

@@ -107,6 +107,8 @@ public:
     int startDate; // days since 1899-12-30
     // [Groups], [OpenProjectLog], [BrdGrpLog]
     QStringList groups, openProjectLog, brdGrpLog;
+    // The file kept a [Groups] section (false at the first start: the shipped groups open then).
+    bool groupsKept = false;
 
 private:
     QString defaultProjectDir() const;

@@ -78,7 +78,13 @@ bool TScriptRunner::EvalExpr(const QString& expr, Variant& value) {
             settings_.IsJScript()
                 ? QStringLiteral("var s_;\r\ns_ = ") + expr + QStringLiteral("\r\n;\r\n")
                 : QStringLiteral("Option Explicit\r\ndim s_\r\ns_ = ") + expr + QStringLiteral("\r\n");
-        if (!Execute(text)) return false;
+        if (rejectUnbalanced(text)) return false;
+        if (!site_.Busy()) components_.ClearError();
+        // A reload the expression asked for (it opened a board) waits until s_ is read.
+        if (!site_.Execute(text, false)) {
+            afterRun();
+            return false;
+        }
         value = evaluate(QStringLiteral("s_"));
     } else {
         value = evaluate(expr);

@@ -823,4 +823,15 @@ void TfrmKorvax::showAbout() {
             .arg(QCoreApplication::applicationVersion().toHtmlEscaped()));
 }
 
+void TfrmKorvax::SetBoardsPanel(QWidget* panel) {
+    auto* beside = new QSplitter(Qt::Horizontal);
+    beside->setObjectName(QStringLiteral("boardsSplitter"));
+    beside->setChildrenCollapsible(false);
+    QWidget* workspace = takeCentralWidget();
+    beside->addWidget(workspace);
+    beside->addWidget(panel);
+    beside->setStretchFactor(0, 1);
+    setCentralWidget(beside);
+}
+
 } // namespace kx

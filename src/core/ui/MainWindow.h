@@ -70,6 +70,8 @@ public:
     // The units converter's dialog (may be null: the converter is then disabled).
     void SetUnitsConverter(IConverterDialog* dialog) { unitsDialog_ = dialog; }
     void UnitsConverterCmd();
+    // The piles of boards and groups stand right of the workspace.
+    void SetBoardsPanel(QWidget* panel);
 
     void SetView(TMainState::View view);
     void SetCalcModeMain(TCalcMode mode);

@@ -223,7 +223,7 @@ void DataGridWidget::Insert(TInsertCommand command) {
     TCellRange range;
     const QModelIndex current = view_->currentIndex();
     if (!selection(range) || !current.isValid()) return;
-    const TInsertField field = ActiveField ? ActiveField() : TInsertField::Expression;
+    const TCellInsertTarget field = ActiveField ? ActiveField() : TCellInsertTarget::Expression;
     const auto cells = DescribeCells(board_, current.row(), current.column(), range, field);
     if (!cells) return;
     if (!cells->numeric && beginners_ && ui_ &&
@@ -381,7 +381,7 @@ QMenu* DataGridWidget::CellMenu() {
     TCellRange range;
     const bool any = selection(range);
     const bool single = any && range.Single();
-    const bool variableActive = ActiveField && ActiveField() == TInsertField::Variable;
+    const bool variableActive = ActiveField && ActiveField() == TCellInsertTarget::Variable;
     const bool user = board_.IsUser() && !Editing();
     auto add = [this](const QString& text, bool enabled, auto slot) {
         QAction* a = cellMenu_->addAction(text, this, slot);

@@ -31,7 +31,7 @@ public:
 
     // --- the workspace's active field (set by whoever shows the board)
     // Which field is active; none when unset.
-    std::function<TInsertField()> ActiveField;
+    std::function<TCellInsertTarget()> ActiveField;
     // Whether the active field has selected text.
     std::function<bool()> ActiveFieldHasSelection;
     // Puts a name, value or reference into the active field, replacing its selection.

@@ -3,7 +3,10 @@
 // of the window is kept for people to look at.
 #include "WindowProgram.h"
 
+#include "boards/func/Func.h"
+#include "boards/groups/ui/GroupsFrame.h"
 #include "boards/highlighter/SynVBScriptSyn.h"
+#include "boards/ui/FuncBoardWidget.h"
 #include "core/ui/MessageWindow.h"
 #include "core/ui/workspace/ExprLineWidget.h"
 #include "core/ui/workspace/OneLineField.h"
@@ -34,7 +37,10 @@ bool copyTree(const QString& from, const QString& to) {
     }
     for (const char* folder : {"Bin", "Temp", "Projects", "Templates"})
         QDir().mkpath(to + QString::fromLatin1(folder));
-    return true;
+    // The program finds its root as an installed one does; the shipped groups'
+    // function boards are registered by the installed utility.
+    qputenv("KORVAX_ROOT", to.toUtf8());
+    return QFile::copy(QStringLiteral(KORVAX_REGSVR), to + QStringLiteral("Bin/korvax-regsvr"));
 }
 
 // Distinct colours on a grid of sample points: a blank or black picture has one or two.
@@ -90,6 +96,66 @@ private Q_SLOTS:
         QVERIFY(shot.save(out));
         qInfo("screenshot: %s (%dx%d)", qPrintable(QFileInfo(out).absoluteFilePath()), shot.width(),
               shot.height());
+        QVERIFY(window.close());
+    }
+
+    // A first start shows the shipped groups in their piles, and a click on a
+    // function button puts the call into the active field, which calculates.
+    void theShippedGroupsStandInPilesAndAButtonCallsItsFunction() {
+        QTemporaryDir dir;
+        const QString root = dir.path() + QLatin1Char('/');
+        QVERIFY(copyTree(QStringLiteral(KORVAX_TEMPLATE_DIR "/"), root));
+        TKorvaxProgram program(root, false);
+        program.options().retrieveLastProject = false;
+        program.options().autoSaveKXp = QStringLiteral("No");
+        program.options().autoSaveBG = QStringLiteral("No");
+        TfrmKorvax& window = program.window();
+        window.resize(1000, 640);
+        program.Show(root + QStringLiteral("Projects/Projectile.kxp"));
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(window.Started());
+        window.messageWindow().hide();
+
+        TGroups& groups = program.groups().groups();
+        QCOMPARE(groups.GroupList(), QStringLiteral("Math,Stat,Science,Engineering"));
+        TfmGroups& piles = program.groups().frame();
+        QVERIFY(piles.isVisible());
+        QStringList placed;
+        for (int i = 0; i < groups.GroupCount(); ++i) {
+            TfmGroup* frame = piles.frame(*groups.GroupAt(i));
+            QVERIFY(frame && frame->isVisible());
+            placed << groups.GroupAt(i)->Name() + QLatin1Char('@') +
+                          QString::number(frame->mapTo(&window, QPoint(0, 0)).x() > window.width() / 2 ? 2 : 1);
+        }
+        QVERIFY2(placed.join(',') == QStringLiteral("Math@1,Stat@2,Science@1,Engineering@2") ||
+                     placed.join(',') == QStringLiteral("Math@1,Stat@1,Science@1,Engineering@1"),
+                 qPrintable(placed.join(',')));
+
+        // The expression line, emptied, takes the call.
+        ExprLineWidget* empty = nullptr;
+        for (ExprLineWidget* line : window.findChildren<ExprLineWidget*>())
+            if (line->isVisible() && !empty) empty = line;
+        QVERIFY(empty);
+        QTest::mouseClick(empty->ExprField()->Edit(), Qt::LeftButton);
+        empty->ExprField()->Edit()->selectAll();
+        QTest::keyClick(empty->ExprField()->Edit(), Qt::Key_Delete);
+        QCOMPARE(empty->ExprField()->Edit()->text(), QString());
+        FuncBoardWidget* trig = nullptr;
+        for (FuncBoardWidget* w : window.findChildren<FuncBoardWidget*>())
+            if (w->func().BoardName() == QStringLiteral("Trig")) trig = w;
+        QVERIFY(trig);
+        QCOMPARE(trig->button(1)->text(), QStringLiteral("Asin"));
+        QTest::mouseClick(trig->button(1), Qt::LeftButton);
+        QTRY_COMPARE(empty->ExprField()->Edit()->text(), QStringLiteral("Asin(x)"));
+        // The argument typed in, the line calculates with the board's function.
+        empty->ExprField()->Edit()->selectAll();
+        QTest::keyClicks(empty->ExprField()->Edit(), QStringLiteral("Asin(1)*2"));
+        window.CalculateCmd();
+        QTRY_COMPARE(empty->ResultField()->Edit()->text(), QStringLiteral("3.14159"));
+        QTest::qWait(300);
+        const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
+        const QString out = qEnvironmentVariable("KORVAX_SCREENSHOT", QStringLiteral("korvax-window.png"));
+        QVERIFY(shot.save(QFileInfo(out).path() + QStringLiteral("/groups-") + QFileInfo(out).fileName()));
         QVERIFY(window.close());
     }
 

@@ -1,0 +1,26 @@
+#pragma once
+// A data board's page in a group: its grid, writing cells into the
+// workspace's active field. Apart from the function boards' insertion,
+// whose field type has the same name as the grid's.
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace kx {
+
+class TDataBoard;
+class UiHooks;
+
+struct TDataPageHooks {
+    enum Field { None, Expression, Variable, Program };
+    std::function<Field()> activeField;
+    std::function<bool()> hasSelection;
+    // Puts the text into the active field, replacing its selection.
+    std::function<void(const QString&)> insert;
+};
+
+QWidget* MakeDataBoardPage(TDataBoard& board, UiHooks& ui, bool beginners, TDataPageHooks hooks);
+
+} // namespace kx

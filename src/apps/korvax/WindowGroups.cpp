@@ -1,0 +1,288 @@
+#include "WindowGroups.h"
+
+#include "WindowDataPage.h"
+#include "boards/func/Func.h"
+#include "boards/groups/ui/BoardBrowserWidget.h"
+#include "boards/groups/ui/GroupsFrame.h"
+#include "boards/groups/ui/MiniHelpWindow.h"
+#include "boards/groups/ui/OpenDialog.h"
+#include "boards/ui/FuncBoardWidget.h"
+#include "core/app/CalculatorSession.h"
+#include "core/messages/Messages.h"
+#include "core/options/Options.h"
+#include "core/ui/MainWindow.h"
+#include "databoards/host/DataBoard.h"
+#include "platform/Paths.h"
+#include "platform/TextFile.h"
+#include "platform/UiHooks.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace kx {
+
+QStringList TWindowGroups::StartupGroups() {
+    return {QStringLiteral("Math.grp"), QStringLiteral("Stat.grp"), QStringLiteral("Science.grp"),
+            QStringLiteral("Engineering.grp")};
+}
+
+TWindowGroups::TWindowGroups(TCalculatorSession& session, TfrmKorvax& window, TOptions& options,
+                             TExtOptions& extOptions, UiHooks& ui, QString root)
+    : session_(session)
+    , window_(window)
+    , options_(options)
+    , extOptions_(extOptions)
+    , ui_(ui)
+    , root_(std::move(root))
+    , maker_(session.manager(), ui, root_, &options)
+    , groups_(session.manager(), maker_, ui, &options)
+    , object_(groups_)
+    , port_(session.workspace(), window.workspaceWidget())
+    , inserter_(port_, options) {
+    groups_.SetPileWidth(options.groupWidth);
+    groups_.SetGroupHeight(options.groupHeight);
+    groups_.SetPileCount(std::clamp(extOptions.grpPiles, 1, TGroups::MaxPiles));
+    session.manager().RegisterScriptObject(object_);
+    session.SetBlockReceiver(&groups_);
+    groups_.OnManualArray = [this] { window_.SetCalcModeMain(TCalcMode::Manual); };
+    // A group closed while a script runs goes once the script has returned.
+    groups_.Busy = [this] { return session_.manager().Site().Busy(); };
+    groups_.OnDeferred = [this] { retryDeferred(); };
+    frame_ = new TfmGroups(
+        groups_, [this](IBoard& board) { return makePage(board); }, ui);
+    window.SetBoardsPanel(frame_);
+    QObject::connect(frame_, &TfmGroups::addBoardRequested, frame_, [this](TGroup* group) {
+        groups_.SetActiveGroup(groups_.IndexOfGrp(group->Name()));
+        const QString file = ChooseFile(TfrmOpenDialog::Functions);
+        if (!file.isEmpty()) OpenBoardOrGroup(file);
+    });
+    auto* browser = new TBrdBrowser(groups_);
+    browser->Evaluate = [this](const QString& text) {
+        Variant value;
+        return session_.manager().EvalQuiet(text, value) ? value.toString() : session_.manager().LastError();
+    };
+    browser->OnShowBoard = [this](int group, IBoard* board) {
+        groups_.SetActiveGroup(group);
+        if (TGroup* g = groups_.GroupAt(group)) g->SetActiveBoard(g->IndexOfBoard(board->BoardName()));
+    };
+    frame_->setBrowser(browser);
+    QObject::connect(frame_, &TfmGroups::laidOut, browser, [browser] {
+        if (browser->isVisible()) browser->RefreshLists();
+    });
+    QObject::connect(frame_, &TfmGroups::miniHelpRequested, frame_,
+                     [this](TGroup* group, int index) { ShowMiniHelp(*group, index); });
+    wireCommands();
+}
+
+QString TWindowGroups::ChooseFile(int page) {
+    if (!openDialog_) openDialog_ = new TfrmOpenDialog(root_, &window_);
+    return openDialog_->OpenDialogExecute(page) ? openDialog_->Result() : QString();
+}
+
+void TWindowGroups::ShowMiniHelp(TGroup& group, int boardIndex) {
+    if (!miniHelp_) miniHelp_ = new TfrmMiniHelp(&window_);
+    IBoard* board = group.BoardAt(boardIndex);
+    if (!board) {
+        QStringList boards;
+        for (int i = 0; i < group.BoardCount(); ++i)
+            boards << group.BoardAt(i)->BoardName() + QLatin1Char('=') + group.BoardDescription(i);
+        miniHelp_->ShowBoardHelp(TCatalogKind::Group, group.ComposeGroupText(), boards);
+        return;
+    }
+    const QString text = textfile::decodeXml(textfile::readBytes(board->FileName()).value_or(QByteArray()));
+    miniHelp_->ShowBoardHelp(TCatalogKind(int(board->Kind())), text);
+}
+
+TWindowGroups::~TWindowGroups() {
+    session_.SetBlockReceiver(nullptr);
+}
+
+void TWindowGroups::retryDeferred() {
+    QTimer::singleShot(50, frame_, [this] {
+        groups_.RunDeferred();
+        if (groups_.HasDeferred()) retryDeferred();
+    });
+}
+
+QWidget* TWindowGroups::makePage(IBoard& board) {
+    if (auto* func = dynamic_cast<TFunc*>(&board)) {
+        auto* widget = new FuncBoardWidget(*func, ui_);
+        func->OnInsertFunction = [this](const TFunc& f, int slot) {
+            if (!f.Content()) return;
+            try {
+                inserter_.InsertFunction(*f.Content(), f.BoardName(), slot);
+            } catch (const EM& e) {
+                ui_.showMessage(e.message());
+            }
+        };
+        widget->refreshButtons();
+        widget->syncFromBoard();
+        return widget;
+    }
+    if (auto* data = dynamic_cast<TDataBoard*>(&board)) {
+        TDataPageHooks hooks;
+        hooks.activeField = [this] {
+            const auto field = port_.ActiveField();
+            if (!field) return TDataPageHooks::None;
+            switch (field->kind) {
+            case TInsertFieldKind::Variable:
+                return TDataPageHooks::Variable;
+            case TInsertFieldKind::Program:
+                return TDataPageHooks::Program;
+            case TInsertFieldKind::Expression:
+                break;
+            }
+            return TDataPageHooks::Expression;
+        };
+        hooks.hasSelection = [this] {
+            const auto field = port_.ActiveField();
+            return field && field->selLength > 0;
+        };
+        hooks.insert = [this](const QString& text) { insertText(text, true); };
+        return MakeDataBoardPage(*data, ui_, options_.beginners, std::move(hooks));
+    }
+    return nullptr;
+}
+
+void TWindowGroups::insertText(const QString& text, bool replaceSelection) {
+    auto field = port_.ActiveField();
+    if (!field) {
+        ui_.showMessage(QStringLiteral("Wrong field for a function"));
+        return;
+    }
+    TInsertResult result;
+    if (field->kind == TInsertFieldKind::Program) {
+        QStringList lines = field->lines;
+        if (lines.isEmpty()) lines << QString();
+        const int row = std::clamp(field->caretRow, 0, int(lines.size()) - 1);
+        QString line = lines[row];
+        const int column = std::clamp(field->caretColumn, 0, int(line.size()));
+        line.insert(column, text);
+        lines[row] = line;
+        result.lines = lines;
+        result.text = line;
+        result.row = row;
+        result.caret = column + int(text.size());
+    } else {
+        QString t = field->text;
+        const int caret = std::clamp(field->caret, 0, int(t.size()));
+        const int cut = replaceSelection ? std::clamp(field->selLength, 0, int(t.size()) - caret) : 0;
+        t.replace(caret, cut, text);
+        result.text = t;
+        result.caret = caret + int(text.size());
+    }
+    port_.WriteBack(result);
+}
+
+void TWindowGroups::ReopenGroups() {
+    const QStringList files = extOptions_.groupsKept ? extOptions_.groups : StartupGroups();
+    groups_.SetLayoutSuspended(true);
+    // One reload of the script for all the groups' boards.
+    TReloadSuspension suspended(session_.manager());
+    for (const QString& file : files) {
+        const QString path =
+            QFileInfo(file).isAbsolute() ? file : root_ + QLatin1String(folder::Groups) + file;
+        // A group that went away since the last run is simply not reopened.
+        if (QFileInfo::exists(GroupFilePath(path))) groups_.Add(path);
+    }
+    groups_.SetLayoutSuspended(false);
+}
+
+void TWindowGroups::RememberGroups() {
+    extOptions_.groups = groups_.GroupFiles();
+    extOptions_.groupsKept = true;
+    extOptions_.grpPiles = groups_.PileCount();
+}
+
+void TWindowGroups::CloseForExit() {
+    RememberGroups();
+    groups_.Clear();
+}
+
+void TWindowGroups::OpenBoardOrGroup(const QString& file) {
+    try {
+        if (!groups_.OpenFile(file) && !file.endsWith(QLatin1String(".grp"), Qt::CaseInsensitive) &&
+            FileKind(file) == BoardKind::None)
+            ui_.showMessage(QStringLiteral("Unknown board type"));
+    } catch (const EM& e) {
+        ui_.showMessage(e.message());
+    }
+    extOptions_.AddRecentBoard(file);
+}
+
+void TWindowGroups::NewGroup(const QString& name) {
+    if (!TGroup::ValidGroupName(name)) {
+        ui_.showMessage(QStringLiteral("The name is not a valid identifier."));
+        return;
+    }
+    const QString path = root_ + QLatin1String(folder::Groups) + name + QStringLiteral(".grp");
+    if (QFileInfo::exists(path) &&
+        ui_.askYesNo(QStringLiteral("Group file \"") + path +
+                     QStringLiteral("\" already exists. Overwrite it now?")) != MsgButton::Yes)
+        return;
+    try {
+        TGroupText empty;
+        empty.MiniHelp = {name};
+        WriteGroupFile(path, empty);
+    } catch (const EM& e) {
+        ui_.showMessage(e.message());
+        return;
+    }
+    groups_.Add(path);
+}
+
+void TWindowGroups::wireCommands() {
+    auto wire = [this](const char* path, std::function<void()> handler) {
+        QAction* action = window_.command(QString::fromLatin1(path));
+        if (!action) return;
+        action->setEnabled(true);
+        QObject::connect(action, &QAction::triggered, frame_, [handler = std::move(handler)] { handler(); });
+    };
+    wire("File/Open Board/Group...", [this] {
+        const QString file = ChooseFile(-1);
+        if (!file.isEmpty()) OpenBoardOrGroup(file);
+    });
+    wire("New/Group of Boards...", [this] {
+        bool ok = false;
+        const QString name =
+            ui_.inputText(QStringLiteral("&Name"), QStringLiteral("New Group of Boards"), QString(), &ok);
+        if (ok) NewGroup(name.trimmed());
+    });
+    wire("New/User Data Board", [this] {
+        TGroup* group = groups_.ActiveGroup();
+        if (!group) {
+            ui_.showMessage(QStringLiteral("No opened group for that board"));
+            return;
+        }
+        group->UserFolder = extOptions_.userDir;
+        group->OpenBoardAt(-1, QString());
+    });
+    wire("File/Save Group As...", [this] {
+        TGroup* group = groups_.ActiveGroup();
+        if (!group) return;
+        const QString file = QFileDialog::getSaveFileName(&window_, QStringLiteral("Save Group As"),
+                                                          group->GroupFile, QStringLiteral("Groups (*.grp)"));
+        if (file.isEmpty()) return;
+        try {
+            group->SaveGroup(file);
+        } catch (const EM& e) {
+            ui_.showMessage(e.message());
+        }
+    });
+    wire("File/Save All Boards/Groups", [this] {
+        try {
+            groups_.SaveAll();
+        } catch (const EM& e) {
+            ui_.showMessage(e.message());
+        }
+    });
+    wire("File/Close Board/Group", [this] { groups_.Delete(-1); });
+    if (QAction* browser = window_.command(QStringLiteral("File/Board Browser"))) {
+        browser->setCheckable(true);
+        wire("File/Board Browser", [this, browser] { groups_.ShowBrowser(browser->isChecked()); });
+    }
+}
+
+} // namespace kx

@@ -1,0 +1,199 @@
+// The piles on screen (offscreen): group frames placed as the piles say,
+// tabs at the bottom, a board expanded to a pile and back, closing a group
+// from its title bar.
+#include "boards/groups/ui/GroupsFrame.h"
+
+#include "GroupTestSupport.h"
+#include "boards/groups/Groups.h"
+#include "boards/groups/ui/BoardBrowserWidget.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace kx;
+using namespace kx::test;
+
+namespace {
+
+class PilesOnScreen : public GroupFixture {
+protected:
+    FakeMaker maker;
+    std::unique_ptr<TGroups> groups;
+    std::unique_ptr<TfmGroups> frame;
+    void SetUp() override {
+        GroupFixture::SetUp();
+        for (const char* name : {"G1", "G2", "G3"})
+            writeGroup(name, QString("[MiniHelp]\n%1 group\n[Boards]\n%1a.wsc\n%1b.dbd\n").arg(name));
+        groups = std::make_unique<TGroups>(*manager, maker, ui, nullptr);
+        frame = std::make_unique<TfmGroups>(
+            *groups, [](IBoard& b) { return new QLabel("page of " + b.BoardName()); }, ui);
+        frame->setAutoPiles(false);
+        frame->resize(800, 700);
+        frame->show();
+        for (const char* name : {"G1", "G2", "G3"})
+            ASSERT_NE(groups->Add(name), nullptr);
+    }
+    void TearDown() override {
+        frame.reset();
+        groups.reset();
+        GroupFixture::TearDown();
+    }
+    TfmGroup* frameOf(int index) const { return frame->frame(*groups->GroupAt(index)); }
+    // The pile whose box holds the widget; −1 when none.
+    int pileOf(QWidget* w) const {
+        for (int i = 0; i < 5; ++i)
+            if (frame->pile(i)->isVisible() && frame->pile(i)->widget()->isAncestorOf(w)) return i;
+        return -1;
+    }
+};
+
+TEST_F(PilesOnScreen, GroupFramesStandInTheirPilesWithTabsAtTheBottom) {
+    EXPECT_EQ(pileOf(frameOf(0)), 0);
+    EXPECT_EQ(pileOf(frameOf(1)), 1);
+    EXPECT_EQ(pileOf(frameOf(2)), 0);
+    EXPECT_LT(frameOf(0)->y(), frameOf(2)->y());
+    TfmGroup* g1 = frameOf(0);
+    EXPECT_EQ(g1->title()->text(), " G1");
+    EXPECT_EQ(g1->tabs()->tabPosition(), QTabWidget::South);
+    ASSERT_EQ(g1->tabs()->count(), 2);
+    EXPECT_EQ(g1->tabs()->tabText(1), "G1b");
+    EXPECT_EQ(g1->height(), 200);
+    ASSERT_TRUE(groups->SetPileCount(3));
+    EXPECT_EQ(pileOf(frameOf(2)), 2);
+    EXPECT_FALSE(frame->pile(3)->isVisible());
+}
+
+TEST_F(PilesOnScreen, ABoardExpandedToAPileLeavesItsTabAndComesBack) {
+    TfmGroup* g1 = frameOf(0);
+    IBoard& board = *groups->GroupAt(0)->BoardAt(1);
+    QWidget* page = g1->page(board);
+    ASSERT_NE(page, nullptr);
+    QMenu* menu = g1->boardMenu(1);
+    QAction* expand = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == "Expand to Pile") expand = a;
+    ASSERT_NE(expand, nullptr);
+    expand->trigger();
+    EXPECT_EQ(pileOf(page), 1) << "the last pile shows the expanded board";
+    EXPECT_FALSE(g1->tabs()->isTabVisible(1));
+    EXPECT_EQ(pileOf(frameOf(1)), 0) << "every group moved to the first pile";
+    groups->Restore(board);
+    EXPECT_TRUE(g1->tabs()->widget(1)->isAncestorOf(page)) << "the page is back on its tab";
+    EXPECT_TRUE(g1->tabs()->isTabVisible(1));
+    EXPECT_EQ(pileOf(frameOf(1)), 1);
+}
+
+TEST_F(PilesOnScreen, TheCloseButtonAsksAndTheGroupLeavesThePiles) {
+    ui.answers = {MsgButton::No};
+    frameOf(1)->closeButton()->click();
+    EXPECT_EQ(groups->GroupCount(), 3);
+    ui.answers = {MsgButton::Yes, MsgButton::No};
+    frameOf(1)->closeButton()->click();
+    EXPECT_EQ(groups->GroupList(), "G1,G3");
+    EXPECT_EQ(pileOf(frameOf(1)), 1) << "G3 took the second pile";
+    EXPECT_EQ(manager->IndexOfGroup("G2"), -1);
+}
+
+TEST_F(PilesOnScreen, ClosingABoardFromItsMenuRemovesItsTab) {
+    TfmGroup* g2 = frameOf(1);
+    ui.answers = {MsgButton::Yes};
+    QMenu* menu = g2->boardMenu(0);
+    for (QAction* a : menu->actions())
+        if (a->objectName() == "mBrdClose") a->trigger();
+    ASSERT_EQ(g2->tabs()->count(), 1);
+    EXPECT_EQ(g2->tabs()->tabText(0), "G2b");
+    EXPECT_TRUE(groups->GroupAt(1)->GroupModified);
+}
+
+TEST_F(PilesOnScreen, TheTitleMenuSavesAndRenamesTheGroup) {
+    TfmGroup* g3 = frameOf(2);
+    ASSERT_TRUE(groups->GroupAt(2)->CloseBoardAt(0));
+    auto item = [&](const char* name) {
+        for (QAction* a : g3->groupMenu()->actions())
+            if (a->objectName() == name) return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    item("mSave")->trigger();
+    EXPECT_FALSE(groups->GroupAt(2)->GroupModified);
+    EXPECT_EQ(ReadGroupFile(path("Groups/G3.grp")).Boards, QStringList{"G3b.dbd"});
+    ui.inputs = {"G1"};
+    item("mGrpEdit")->trigger();
+    EXPECT_EQ(ui.texts("message").last(), "Close the boards of \"G3\" before renaming it.");
+    ASSERT_TRUE(groups->GroupAt(2)->CloseAllBoards());
+    ui.inputs = {"G1"};
+    item("mGrpEdit")->trigger();
+    EXPECT_EQ(ui.texts("message").last(), "Duplicated group names -> G1");
+    ui.inputs = {"Fresh"};
+    item("mGrpEdit")->trigger();
+    EXPECT_EQ(g3->title()->text(), " Fresh");
+}
+
+TEST_F(PilesOnScreen, ClickingAGroupMakesItTheActiveOne) {
+    EXPECT_EQ(groups->ActiveGroupIndex(), 2);
+    emit frameOf(0)->entered(frameOf(0));
+    EXPECT_EQ(groups->ActiveGroupIndex(), 0);
+    EXPECT_TRUE(groups->GroupAt(0)->Active);
+    EXPECT_FALSE(groups->GroupAt(2)->Active);
+}
+
+TEST_F(PilesOnScreen, TheBrowserTakesTheFirstPileAndShowsItsThreeViews) {
+    auto* browser = new TBrdBrowser(*groups);
+    frame->setBrowser(browser);
+    groups->ShowBrowser(true);
+    EXPECT_EQ(pileOf(browser), 0);
+    EXPECT_EQ(pileOf(frameOf(0)), 1) << "the groups moved to the second pile";
+    QStringList tops;
+    for (int i = 0; i < browser->tree()->topLevelItemCount(); ++i)
+        tops << browser->tree()->topLevelItem(i)->text(0);
+    EXPECT_EQ(tops, (QStringList{"G1 (2)", "G2 (2)", "G3 (2)"}));
+    EXPECT_TRUE(browser->details()->toPlainText().startsWith("G1 group")) << "the first node is shown";
+    browser->views()->setCurrentIndex(1);
+    EXPECT_EQ(browser->tree()->topLevelItem(0)->text(0), "Function boards (3)");
+    EXPECT_EQ(browser->tree()->topLevelItem(0)->child(1)->text(0), "G2.G2a");
+    int shownGroup = -1;
+    browser->OnShowBoard = [&](int g, IBoard*) { shownGroup = g; };
+    emit browser->tree()->itemDoubleClicked(browser->tree()->topLevelItem(0)->child(1), 0);
+    EXPECT_EQ(shownGroup, 1);
+    groups->ShowBrowser(false);
+    EXPECT_FALSE(browser->isVisible());
+}
+
+TEST(BoardBrowserLog, TheLogKeepsTheLast2000LinesAndTheEvaluatorLogsItsResult) {
+    RecordingUiHooks ui;
+    FakeMaker maker;
+    QTemporaryDir dir;
+    TBrdManager manager(CreateScriptEngine, dir.filePath("Components.ini"));
+    TGroups groups(manager, maker, ui, nullptr);
+    TBrdBrowser browser(groups);
+    for (int i = 1; i <= 2005; ++i)
+        browser.AddLogLine(QString("line %1").arg(i));
+    EXPECT_EQ(browser.log()->document()->blockCount(), 2000);
+    EXPECT_TRUE(browser.log()->toPlainText().startsWith("line 6\n"));
+    browser.Evaluate = [](const QString& t) { return t == "1+1" ? QString("2") : QString("?"); };
+    browser.evalLine()->setEditText("1+1");
+    browser.EvaluateLine();
+    browser.evalLine()->setEditText("1+1");
+    browser.EvaluateLine();
+    EXPECT_TRUE(browser.log()->toPlainText().endsWith("> 1+1 = 2\n> 1+1 = 2"));
+    EXPECT_EQ(browser.evalLine()->count(), 1) << "a text already first in the history is not added again";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The test list is read by running the program, with no display either.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
