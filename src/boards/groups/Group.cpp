@@ -1,5 +1,6 @@
 #include "Group.h"
 
+#include "boards/func/Func.h"
 #include "boards/groups/BoardMaker.h"
 #include "core/messages/Messages.h"
 #include "core/script/BrdManager.h"
@@ -288,6 +289,18 @@ void TGroup::MoveBoard(int from, int to) {
     boards_.insert(boards_.begin() + to, std::move(moved));
     activeBoard_ = IndexOfBoard(shown ? shown->BoardName() : QString());
     changed();
+}
+
+bool TGroup::CanRenameBoard(int index) const {
+    return dynamic_cast<const TFunc*>(BoardAt(index)) != nullptr;
+}
+
+bool TGroup::RenameBoardAt(int index) {
+    auto* board = dynamic_cast<TFunc*>(BoardAt(index));
+    if (!board || !board->RenameBoard()) return false;
+    GroupModified = true;
+    changed();
+    return true;
 }
 
 void TGroup::Rename(const QString& newName) {

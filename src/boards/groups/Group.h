@@ -72,6 +72,11 @@ public:
     bool CloseAllBoards();
     // The board at `from` moves to the tab position `to`.
     void MoveBoard(int from, int to);
+    // Whether the board at `index` can be renamed here (a function board).
+    bool CanRenameBoard(int index) const;
+    // Asks the function board at `index` for a new name; true when it took
+    // one (the group then lists the new file). Raises the board's EM.
+    bool RenameBoardAt(int index);
 
     int BoardCount() const { return int(boards_.size()); }
     IBoard* BoardAt(int index) const;

@@ -62,6 +62,29 @@ TEST_F(GroupLoad, SavingWritesBareNamesAndTheFullPathOfAUserBoard) {
                            QDir(path("Data")).absoluteFilePath(user->BoardName() + ".dat")}));
 }
 
+TEST_F(GroupLoad, AFunctionBoardRenamedInTheGroupAnswersByItsNewNameAndTheGroupListsItsNewFile) {
+    writeGroup("Named", "[MiniHelp]\nn\n[Boards]\nTrig.wsc\nConstants.dbd\n");
+    TGroup group(*manager, maker(), ui);
+    ASSERT_TRUE(group.LoadGroup(path("Groups/Named.grp")));
+    EXPECT_TRUE(group.CanRenameBoard(0));
+    EXPECT_FALSE(group.CanRenameBoard(1)); // a data board is renamed by its Save As
+    ui.inputs = {"Angles"};
+    ASSERT_TRUE(group.RenameBoardAt(0)) << ui.texts("message").join("\n").toStdString();
+    EXPECT_EQ(group.BoardAt(0)->BoardName(), "Angles");
+    EXPECT_TRUE(group.GroupModified);
+    Variant v;
+    ASSERT_TRUE(manager->EvalExpr("Angles.Asin(1)*2", v)) << manager->LastError().toStdString();
+    EXPECT_NEAR(v.toDouble(), M_PI, 1e-12);
+    group.SaveGroup();
+    EXPECT_EQ(ReadGroupFile(group.GroupFile).Boards, (QStringList{"Angles.wsc", "Constants.dbd"}));
+    // Cancelled: nothing changes.
+    group.GroupModified = false;
+    ui.inputs.clear();
+    EXPECT_FALSE(group.RenameBoardAt(0));
+    EXPECT_FALSE(group.GroupModified);
+    EXPECT_EQ(group.BoardAt(0)->BoardName(), "Angles");
+}
+
 TEST_F(GroupLoad, AFunctionBoardAlreadyInTheGroupIsShownNotOpenedTwice) {
     writeGroup("Twice", "[MiniHelp]\nx\n[Boards]\nTrig.wsc\nHyper.wsc\n");
     TGroup group(*manager, maker(), ui);

@@ -188,6 +188,32 @@ TEST(BoardBrowserLog, TheLogKeepsTheLast2000LinesAndTheEvaluatorLogsItsResult) {
     EXPECT_EQ(browser.evalLine()->count(), 1) << "a text already first in the history is not added again";
 }
 
+// The board menu renames a function board (data boards are renamed by their
+// Save As); the tab shows the new name.
+TEST_F(GroupFixture, TheBoardMenuRenamesAFunctionBoardAndItsTabFollows) {
+    TBoardMaker maker(*manager, ui, dir.path() + "/", nullptr);
+    writeGroup("Named", "[MiniHelp]\nn\n[Boards]\nTrig.wsc\nConstants.dbd\n");
+    TGroup group(*manager, maker, ui);
+    ASSERT_TRUE(group.LoadGroup(path("Groups/Named.grp")));
+    TfmGroup frame(group, [](IBoard& b) { return new QLabel(b.BoardName()); }, ui);
+    auto rename = [&](int index) {
+        for (QAction* a : frame.boardMenu(index)->actions())
+            if (a->objectName() == "mBrdRename") return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    EXPECT_EQ(rename(1), nullptr);
+    QAction* item = rename(0);
+    ASSERT_NE(item, nullptr);
+    ui.inputs = {"Angles"};
+    item->trigger();
+    EXPECT_EQ(frame.tabs()->tabText(0), "Angles");
+    // A name that is no identifier is refused with the board's message.
+    ui.inputs = {"1bad"};
+    rename(0)->trigger();
+    EXPECT_EQ(frame.tabs()->tabText(0), "Angles");
+    EXPECT_TRUE(ui.texts("message").join("\n").contains("Invalid board name - 1bad"));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -250,6 +250,16 @@ QMenu* TfmGroup::boardMenu(int index) {
                             else
                                 emit expandRequested(b);
                         });
+    if (group_.CanRenameBoard(index)) {
+        QAction* rename = pmBoard_->addAction(QStringLiteral("Rename..."), this, [this] {
+            try {
+                group_.RenameBoardAt(menuIndex_); // the group's change redraws the tabs
+            } catch (const EM& e) {
+                ui_.showMessage(e.message());
+            }
+        });
+        rename->setObjectName(QStringLiteral("mBrdRename"));
+    }
     pmBoard_->addAction(QStringLiteral("New User Data Board"), this, [this] {
         try {
             group_.OpenBoardAt(-1, QString());
