@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 
 namespace kx {
@@ -67,6 +68,12 @@ TWindowGroups::TWindowGroups(TCalculatorSession& session, TfrmKorvax& window, TO
         groups_.SetActiveGroup(group);
         if (TGroup* g = groups_.GroupAt(group)) g->SetActiveBoard(g->IndexOfBoard(board->BoardName()));
     };
+    // The browser's script page follows the host's log from here on.
+    for (const QString& line : session_.manager().ScriptLog())
+        browser->AddLogLine(line);
+    session_.manager().SetLogListener([browser = QPointer<TBrdBrowser>(browser)](const QString& line) {
+        if (browser) browser->AddLogLine(line);
+    });
     frame_->setBrowser(browser);
     QObject::connect(frame_, &TfmGroups::laidOut, browser, [browser] {
         if (browser->isVisible()) browser->RefreshLists();
@@ -97,6 +104,7 @@ void TWindowGroups::ShowMiniHelp(TGroup& group, int boardIndex) {
 
 TWindowGroups::~TWindowGroups() {
     session_.SetBlockReceiver(nullptr);
+    session_.manager().SetLogListener({});
 }
 
 void TWindowGroups::retryDeferred() {

@@ -137,6 +137,8 @@ public:
     const QStringList& ScriptLog() const { return log_.Lines(); }
     void ClearScriptLog() { log_.Clear(); }
     void Log(const QString& line) { log_.Append(line); }
+    // Told every line the log takes from now on; an empty function stops it.
+    void SetLogListener(std::function<void(const QString& line)> listener) { log_.OnAppend = std::move(listener); }
 
     // --- short notation
     TScriptTokens TokenizeScript(const QString& line) const { return notation_.TokenizeScript(line); }

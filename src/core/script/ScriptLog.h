@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <functional>
 
 namespace kx {
 
@@ -17,9 +18,18 @@ public:
     void Append(const QString& line) {
         if (lines_.size() >= MaxLines) lines_.remove(0, lines_.size() - MaxLines + 1);
         lines_.append(line);
+        if (OnAppend) OnAppend(line);
     }
     // Starts again with these lines (their newest MaxLines).
-    void Restart(const QStringList& lines) { lines_ = lines.mid(std::max<qsizetype>(0, lines.size() - MaxLines)); }
+    void Restart(const QStringList& lines) {
+        lines_ = lines.mid(std::max<qsizetype>(0, lines.size() - MaxLines));
+        if (OnAppend)
+            for (const QString& line : lines_)
+                OnAppend(line);
+    }
+
+    // Told every line as it is logged (the board browser's script page).
+    std::function<void(const QString& line)> OnAppend;
 
 private:
     QStringList lines_;

@@ -97,6 +97,25 @@ TEST_F(Managers, TheScriptLogKeepsItsNewestLines) {
     EXPECT_EQ(manager->ScriptLog().last(), QStringLiteral("2499 = 2499"));
 }
 
+TEST_F(Managers, TheLogListenerIsToldEachLineUntilItIsRemoved) {
+    QStringList told;
+    manager->SetLogListener([&](const QString& line) { told.append(line); });
+    Variant v;
+    manager->EvalShow(QStringLiteral("6*7"), v);
+    EXPECT_EQ(told, QStringList{QStringLiteral("6*7 = 42")});
+    // A reload starts the log again with the global script: the listener hears it.
+    manager->SetScriptLanguage(ScriptLanguage::VBScript);
+    manager->SetExplicit(true);
+    told.clear();
+    ASSERT_TRUE(manager->Reload());
+    ASSERT_FALSE(manager->ScriptLog().isEmpty());
+    EXPECT_EQ(told, manager->ScriptLog());
+    manager->SetLogListener({});
+    const qsizetype before = told.size();
+    manager->EvalShow(QStringLiteral("1"), v);
+    EXPECT_EQ(told.size(), before);
+}
+
 TEST_F(Managers, EmptyOrDisabledBoardsAreNotDeclared) {
     auto empty = functionBoard(QStringLiteral("Empty"), QStringLiteral("G"), {});
     auto off = functionBoard(QStringLiteral("Off"), QStringLiteral("G"), {QStringLiteral("f")});
