@@ -6,6 +6,7 @@
 #include "TestHost.h"
 #include "boards/insertion/CalcSpotPort.h"
 #include "boards/insertion/FunctionFromState.h"
+#include "boards/insertion/InsertionTestSupport.h"
 #include "core/messages/Messages.h"
 #include "core/workspace/CalcSpot.h"
 #include "support/QtPrinters.h"
@@ -16,20 +17,6 @@
 
 namespace kx::test {
 namespace {
-
-const QString Mark = QString(QChar(0x00B6));
-
-tFn Function(const char* name, std::initializer_list<const char*> params) {
-    tFn f;
-    f.Defined = true;
-    f.FnName = QString::fromLatin1(name);
-    for (const char* p : params) {
-        TFnParam param;
-        param.ParName = QString::fromLatin1(p);
-        f.Params.push_back(param);
-    }
-    return f;
-}
 
 enum Slot { HypotSlot = 1, HalfSlot = 2, TauSlot = 3, EmptySlot = 4 };
 

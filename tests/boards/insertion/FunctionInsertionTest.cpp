@@ -3,6 +3,7 @@
 #include "boards/insertion/FunctionInsertion.h"
 
 #include "boards/insertion/CallTokens.h"
+#include "boards/insertion/InsertionTestSupport.h"
 #include "core/messages/Messages.h"
 #include "core/workspace/CalcItem.h"
 #include "support/QtPrinters.h"
@@ -11,10 +12,9 @@
 #include <gtest/gtest.h>
 
 using namespace kx;
+using namespace kx::test;
 
 namespace {
-
-const QString Mark = QString(QChar(0x00B6));
 
 TInsertCall Fn(const char* name, QStringList params, bool fullSyntax = false) {
     return {QString::fromLatin1(name), QStringLiteral("Geo"), fullSyntax, std::move(params)};

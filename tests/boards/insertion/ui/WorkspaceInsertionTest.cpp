@@ -1,6 +1,7 @@
 // A function button's click over the workspace on screen: the caret the user
 // put into a field decides where the call goes, and the field shows it.
 #include "boards/insertion/FunctionInserter.h"
+#include "boards/insertion/InsertionTestSupport.h"
 #include "boards/insertion/ui/WorkspaceWidgetPort.h"
 #include "core/app/CalculatorSession.h"
 #include "core/messages/Messages.h"
@@ -21,22 +22,9 @@
 #include <QtTest>
 
 using namespace kx;
+using namespace kx::test;
 
 namespace {
-
-const QString Mark = QString(QChar(0x00B6));
-
-tFn Function(const char* name, std::initializer_list<const char*> params) {
-    tFn f;
-    f.Defined = true;
-    f.FnName = QString::fromLatin1(name);
-    for (const char* p : params) {
-        TFnParam param;
-        param.ParName = QString::fromLatin1(p);
-        f.Params.push_back(param);
-    }
-    return f;
-}
 
 // The calculator's workspace on screen beside two buttons standing for a
 // function board's: one takes the focus when clicked (the field is then
