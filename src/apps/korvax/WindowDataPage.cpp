@@ -11,19 +11,7 @@ QWidget* MakeDataBoardPage(TDataBoard& board, UiHooks& ui, bool beginners, TData
     grid->SetBeginners(beginners);
     // The search panel belongs to an expanded board.
     grid->SetSearchPanelVisible(false);
-    grid->ActiveField = [field = hooks.activeField] {
-        switch (field ? field() : TDataPageHooks::Expression) {
-        case TDataPageHooks::None:
-            return TCellInsertTarget::None;
-        case TDataPageHooks::Variable:
-            return TCellInsertTarget::Variable;
-        case TDataPageHooks::Program:
-            return TCellInsertTarget::ProgramEditor;
-        case TDataPageHooks::Expression:
-            break;
-        }
-        return TCellInsertTarget::Expression;
-    };
+    grid->ActiveField = hooks.activeField;
     grid->ActiveFieldHasSelection = hooks.hasSelection;
     grid->OnInsertReference = hooks.insert;
     board.OnTableChanged = [grid](TDataBoard&) { grid->Refresh(); };

@@ -1,7 +1,8 @@
 #pragma once
 // A data board's page in a group: its grid, writing cells into the
-// workspace's active field. Apart from the function boards' insertion,
-// whose field type has the same name as the grid's.
+// workspace's active field.
+
+#include "databoards/CellInsertion.h"
 
 #include <QString>
 #include <functional>
@@ -14,8 +15,7 @@ class TDataBoard;
 class UiHooks;
 
 struct TDataPageHooks {
-    enum Field { None, Expression, Variable, Program };
-    std::function<Field()> activeField;
+    std::function<TCellInsertTarget()> activeField;
     std::function<bool()> hasSelection;
     // Puts the text into the active field, replacing its selection.
     std::function<void(const QString&)> insert;

@@ -133,16 +133,16 @@ QWidget* TWindowGroups::makePage(IBoard& board) {
         TDataPageHooks hooks;
         hooks.activeField = [this] {
             const auto field = port_.ActiveField();
-            if (!field) return TDataPageHooks::None;
+            if (!field) return TCellInsertTarget::None;
             switch (field->kind) {
             case TInsertFieldKind::Variable:
-                return TDataPageHooks::Variable;
+                return TCellInsertTarget::Variable;
             case TInsertFieldKind::Program:
-                return TDataPageHooks::Program;
+                return TCellInsertTarget::ProgramEditor;
             case TInsertFieldKind::Expression:
                 break;
             }
-            return TDataPageHooks::Expression;
+            return TCellInsertTarget::Expression;
         };
         hooks.hasSelection = [this] {
             const auto field = port_.ActiveField();
