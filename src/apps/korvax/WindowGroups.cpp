@@ -160,28 +160,7 @@ void TWindowGroups::insertText(const QString& text, bool replaceSelection) {
         ui_.showMessage(QStringLiteral("Wrong field for a function"));
         return;
     }
-    TInsertResult result;
-    if (field->kind == TInsertFieldKind::Program) {
-        QStringList lines = field->lines;
-        if (lines.isEmpty()) lines << QString();
-        const int row = std::clamp(field->caretRow, 0, int(lines.size()) - 1);
-        QString line = lines[row];
-        const int column = std::clamp(field->caretColumn, 0, int(line.size()));
-        line.insert(column, text);
-        lines[row] = line;
-        result.lines = lines;
-        result.text = line;
-        result.row = row;
-        result.caret = column + int(text.size());
-    } else {
-        QString t = field->text;
-        const int caret = std::clamp(field->caret, 0, int(t.size()));
-        const int cut = replaceSelection ? std::clamp(field->selLength, 0, int(t.size()) - caret) : 0;
-        t.replace(caret, cut, text);
-        result.text = t;
-        result.caret = caret + int(text.size());
-    }
-    port_.WriteBack(result);
+    port_.WriteBack(InsertPlainText(*field, text, replaceSelection));
 }
 
 void TWindowGroups::ReopenGroups() {

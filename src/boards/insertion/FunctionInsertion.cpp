@@ -161,4 +161,28 @@ TInsertResult InsertFunctionCall(const TInsertField& field, const TInsertCall& c
     return result;
 }
 
+TInsertResult InsertPlainText(const TInsertField& field, const QString& text, bool replaceSelection) {
+    TInsertResult result;
+    if (field.kind == TInsertFieldKind::Program) {
+        QStringList lines = field.lines;
+        if (lines.isEmpty()) lines << QString();
+        const int row = std::clamp(field.caretRow, 0, int(lines.size()) - 1);
+        QString& line = lines[row];
+        const int column = std::clamp(field.caretColumn, 0, int(line.size()));
+        line.insert(column, text);
+        result.text = line;
+        result.lines = lines;
+        result.row = row;
+        result.caret = column + int(text.size());
+        return result;
+    }
+    QString t = field.text;
+    const int caret = std::clamp(field.caret, 0, int(t.size()));
+    const int cut = replaceSelection ? std::clamp(field.selLength, 0, int(t.size()) - caret) : 0;
+    t.replace(caret, cut, text);
+    result.text = t;
+    result.caret = caret + int(text.size());
+    return result;
+}
+
 } // namespace kx

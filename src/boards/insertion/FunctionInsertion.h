@@ -60,4 +60,8 @@ struct TInsertResult {
 TInsertResult InsertFunctionCall(const TInsertField& field, const TInsertCall& call,
                                  const TInsertOptions& options, TCallTokenizer& tokenizer);
 
+// A text put in at the caret as it stands (a data board's cell reference):
+// over the selection when `replaceSelection`, the caret after it.
+TInsertResult InsertPlainText(const TInsertField& field, const QString& text, bool replaceSelection);
+
 } // namespace kx

@@ -172,6 +172,40 @@ TEST(FunctionInsertion, RandomTextsKeepTheirParenthesesAndLoseNothing) {
     }
 }
 
+TEST(FunctionInsertion, APlainTextGoesInAtTheCaretOverTheSelectionWhenAsked) {
+    const struct {
+        const char* text;
+        int caret, selection;
+        bool replace;
+        const char* result;
+        int caretAfter;
+    } cases[] = {
+        {"a+b", 2, 1, true, "a+Tab[1,2]", 10},
+        {"a+b", 2, 1, false, "a+Tab[1,2]b", 10},
+        {"a+b", 9, 5, true, "a+bTab[1,2]", 11}, // a caret past the end stands at the end
+        {"", 0, 0, true, "Tab[1,2]", 8},
+    };
+    for (const auto& c : cases) {
+        TInsertField field;
+        field.text = QString::fromLatin1(c.text);
+        field.caret = c.caret;
+        field.selLength = c.selection;
+        const TInsertResult r = InsertPlainText(field, QStringLiteral("Tab[1,2]"), c.replace);
+        EXPECT_EQ(r.text, QString::fromLatin1(c.result)) << c.text << " " << c.caret;
+        EXPECT_EQ(r.caret, c.caretAfter) << c.text << " " << c.caret;
+    }
+    TInsertField program;
+    program.kind = TInsertFieldKind::Program;
+    program.lines = QStringList{QStringLiteral("x = 1"), QStringLiteral("y = ")};
+    program.caretRow = 1;
+    program.caretColumn = 4;
+    const TInsertResult r = InsertPlainText(program, QStringLiteral("Tab.Elem(1,2)"), true);
+    EXPECT_EQ(r.lines, (QStringList{QStringLiteral("x = 1"), QStringLiteral("y = Tab.Elem(1,2)")}));
+    EXPECT_EQ(r.text, QStringLiteral("y = Tab.Elem(1,2)"));
+    EXPECT_EQ(r.row, 1);
+    EXPECT_EQ(r.caret, 17);
+}
+
 TEST(FunctionInsertion, ACaretBeforeTheTextIsTheWrongPlace) {
     TCallTokenizer tokenizer;
     TInsertField field;
