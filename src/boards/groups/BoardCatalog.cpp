@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <map>
 
 namespace kx {
@@ -120,45 +121,44 @@ QString TBrdItem::Description() const {
 }
 
 void TBoardCatalog::Load(const QString& root, const QString& groupFolder) {
-    const struct {
-        TCatalogKind kind;
-        QString folder;
-        QString pattern;
-    } sources[] = {
-        {TCatalogKind::Tool, root + QStringLiteral("BrdTool/"), QStringLiteral("*.tbd")},
-        {TCatalogKind::Data, root + QStringLiteral("BrdData/"), QStringLiteral("*.dbd")},
-        {TCatalogKind::Function, root + QStringLiteral("BrdFunc/"), QStringLiteral("*.wsc")},
-        {TCatalogKind::Group, groupFolder, QStringLiteral("*.grp")},
-    };
+    // Boards first: the groups take their descriptions from these lists.
+    loadFolder(TCatalogKind::Tool, root + QStringLiteral("BrdTool/"), QStringLiteral("*.tbd"));
+    loadFolder(TCatalogKind::Data, root + QStringLiteral("BrdData/"), QStringLiteral("*.dbd"));
+    loadFolder(TCatalogKind::Function, root + QStringLiteral("BrdFunc/"), QStringLiteral("*.wsc"));
+    LoadGroups(groupFolder);
+}
+
+void TBoardCatalog::LoadGroups(const QString& groupFolder) {
+    loadFolder(TCatalogKind::Group, groupFolder, QStringLiteral("*.grp"));
     std::map<QString, QString> descriptions; // file name → description, from the board lists
-    for (const auto& source : sources) {
-        std::vector<TBrdItem>& list = lists_[size_t(source.kind)];
-        list.clear();
-        const QFileInfoList files =
-            QDir(source.folder).entryInfoList({source.pattern}, QDir::Files, QDir::Name);
-        for (const QFileInfo& file : files) {
-            if (file.size() > MaxBoardTextSize) continue;
-            const auto bytes = textfile::readBytes(file.absoluteFilePath());
-            if (!bytes) continue;
-            const QString text =
-                source.kind == TCatalogKind::Group ? textfile::decode(*bytes) : textfile::decodeXml(*bytes);
-            TBrdItem item;
-            item.Kind = source.kind;
-            item.Path = file.absoluteFilePath();
-            item.Info.Name = file.completeBaseName();
-            if (!DescribeBoard(source.kind, text, item.Items, item.Info)) continue;
-            if (item.Info.Name.isEmpty()) item.Info.Name = file.completeBaseName();
-            if (source.kind == TCatalogKind::Group) {
-                for (QString& board : item.Items) {
-                    const auto found = descriptions.find(fileKey(board));
-                    board = QFileInfo(board).fileName() + QLatin1Char('=') +
-                            (found == descriptions.end() ? QString() : found->second);
-                }
-            } else {
-                descriptions[file.fileName().toLower()] = item.Description();
-            }
-            list.push_back(std::move(item));
+    for (TCatalogKind kind : {TCatalogKind::Function, TCatalogKind::Data, TCatalogKind::Tool})
+        for (const TBrdItem& board : lists_[size_t(kind)])
+            descriptions.emplace(fileKey(board.Path), board.Description());
+    for (TBrdItem& group : lists_[size_t(TCatalogKind::Group)])
+        for (QString& board : group.Items) {
+            const auto found = descriptions.find(fileKey(board));
+            board = QFileInfo(board).fileName() + QLatin1Char('=') +
+                    (found == descriptions.end() ? QString() : found->second);
         }
+}
+
+void TBoardCatalog::loadFolder(TCatalogKind kind, const QString& folder, const QString& pattern) {
+    std::vector<TBrdItem>& list = lists_[size_t(kind)];
+    list.clear();
+    if (folder.isEmpty()) return;
+    const QFileInfoList files = QDir(folder).entryInfoList({pattern}, QDir::Files, QDir::Name);
+    for (const QFileInfo& file : files) {
+        if (file.size() > MaxBoardTextSize) continue;
+        const auto bytes = textfile::readBytes(file.absoluteFilePath());
+        if (!bytes) continue;
+        const QString text = kind == TCatalogKind::Group ? textfile::decode(*bytes) : textfile::decodeXml(*bytes);
+        TBrdItem item;
+        item.Kind = kind;
+        item.Path = file.absoluteFilePath();
+        item.Info.Name = file.completeBaseName();
+        if (!DescribeBoard(kind, text, item.Items, item.Info)) continue;
+        if (item.Info.Name.isEmpty()) item.Info.Name = file.completeBaseName();
+        list.push_back(std::move(item));
     }
 }
 
@@ -213,11 +213,18 @@ std::vector<const TBrdItem*> TBoardCatalog::Common() const {
 }
 
 int TBoardCatalog::Find(const std::vector<const TBrdItem*>& rows, int from, const QString& text, bool down) {
+    QStringList miniHelps;
+    for (const TBrdItem* row : rows)
+        miniHelps << row->Info.MiniHelp;
+    return FindMiniHelp(miniHelps, from, text, down);
+}
+
+int FindMiniHelp(const QStringList& miniHelps, int from, const QString& text, bool down) {
     const QString wanted = text.trimmed();
     if (wanted.isEmpty()) return -1;
-    const int n = int(rows.size());
-    for (int i = from + (down ? 1 : -1); i >= 0 && i < n; i += down ? 1 : -1)
-        if (rows[size_t(i)]->Info.MiniHelp.contains(wanted, Qt::CaseInsensitive)) return i;
+    const int n = int(miniHelps.size());
+    for (int i = std::clamp(from, -1, n) + (down ? 1 : -1); i >= 0 && i < n; i += down ? 1 : -1)
+        if (miniHelps[i].contains(wanted, Qt::CaseInsensitive)) return i;
     return -1;
 }
 

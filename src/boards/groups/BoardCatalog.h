@@ -32,6 +32,11 @@ struct TBrdItem {
     QString Description() const;
 };
 
+// The next (or previous) index after `from` whose mini help holds `text`
+// (trimmed, ignoring case); −1 when none or when the text is blank. `from`
+// may be −1 (before the first) or the count (after the last).
+int FindMiniHelp(const QStringList& miniHelps, int from, const QString& text, bool down);
+
 class TBoardCatalog {
 public:
     // Lists and describes the files of the root's board folders ("*.wsc" in
@@ -39,6 +44,8 @@ public:
     // files of `groupFolder`; files that cannot be described are left out.
     // A group's items get the descriptions of the boards listed by kind.
     void Load(const QString& root, const QString& groupFolder);
+    // Lists the group files of another folder, keeping the board lists.
+    void LoadGroups(const QString& groupFolder);
     const std::vector<TBrdItem>& List(TCatalogKind kind) const { return lists_[size_t(kind)]; }
 
     // --- the "Common" page
@@ -61,6 +68,7 @@ public:
     static int Find(const std::vector<const TBrdItem*>& rows, int from, const QString& text, bool down);
 
 private:
+    void loadFolder(TCatalogKind kind, const QString& folder, const QString& pattern);
     std::vector<const TBrdItem*> kindFiltered() const;
     static QStringList keywordsOf(const TBrdItem& item);
 

@@ -108,6 +108,22 @@ TEST_F(Catalog, AGroupsBoardsCarryTheDescriptionsOfTheListedFiles) {
     EXPECT_EQ(mine.Items[1], "Gone.wsc=") << "a board missing from the lists has no description";
 }
 
+TEST_F(Catalog, AnotherGroupFolderReplacesOnlyTheGroups) {
+    write(root() + "Other/Two.grp", "[MiniHelp]\nTwo\n[Boards]\nstat.WSC\nConstants.dbd\n");
+    write(root() + "Other/Broken.grp", "no sections");
+    catalog.LoadGroups(root() + "Other/");
+    ASSERT_EQ(catalog.List(TCatalogKind::Group).size(), 1u) << "a file that is no group is left out";
+    const TBrdItem& two = catalog.List(TCatalogKind::Group).front();
+    EXPECT_TRUE(two.Path.endsWith("Other/Two.grp"));
+    ASSERT_EQ(two.Items.size(), 2);
+    EXPECT_TRUE(two.Items[0].startsWith("stat.WSC=")) << "found whatever the case";
+    EXPECT_GT(two.Items[0].size(), QString("stat.WSC=").size());
+    EXPECT_EQ(catalog.List(TCatalogKind::Function).size(), 2u) << "the board lists stay";
+    catalog.LoadGroups(root() + "Nowhere/");
+    EXPECT_TRUE(catalog.List(TCatalogKind::Group).empty());
+    EXPECT_EQ(catalog.Common().size(), 4u);
+}
+
 TEST_F(Catalog, TheKeywordFilterKeepsFilesWithACheckedKeyword) {
     catalog.KeywordsOn = true;
     EXPECT_TRUE(catalog.Common().empty()) << "no keyword checked, nothing listed";
@@ -132,6 +148,24 @@ TEST_F(Catalog, FindMovesToTheNextOrPreviousRowWhoseMiniHelpHoldsTheText) {
     EXPECT_EQ(TBoardCatalog::Find(rows, int(rows.size()), rows[size_t(steel)]->Description().left(8), false),
               steel);
     EXPECT_EQ(TBoardCatalog::Find(rows, -1, "   ", true), -1);
+}
+
+TEST(FindMiniHelp, StepsFromTheCurrentRowInEitherDirection) {
+    const QStringList helps{"Sine and cosine", "Steel grades", "", "hyperbolic SINE", "Kepler"};
+    const struct {
+        int from;
+        QString text;
+        bool down;
+        int expected;
+    } cases[] = {
+        {-1, " sine ", true, 0}, {0, "sine", true, 3},  {3, "sine", true, -1}, {5, "SINE", false, 3},
+        {3, "sine", false, 0},   {0, "sine", false, -1}, {-7, "kepler", true, 4}, {99, "steel", false, 1},
+        {-1, "", true, -1},      {-1, "absent", true, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " from " + std::to_string(c.from));
+        EXPECT_EQ(FindMiniHelp(helps, c.from, c.text, c.down), c.expected);
+    }
 }
 
 } // namespace
