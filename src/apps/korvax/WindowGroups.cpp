@@ -84,7 +84,7 @@ TWindowGroups::TWindowGroups(TCalculatorSession& session, TfrmKorvax& window, TO
 }
 
 QString TWindowGroups::ChooseFile(int page) {
-    if (!openDialog_) openDialog_ = new TfrmOpenDialog(root_, &window_);
+    if (!openDialog_) openDialog_ = new TfrmOpenDialog(root_, &window_, &extOptions_.userDir);
     return openDialog_->OpenDialogExecute(page) ? openDialog_->Result() : QString();
 }
 

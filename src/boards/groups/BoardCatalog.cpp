@@ -151,7 +151,8 @@ void TBoardCatalog::loadFolder(TCatalogKind kind, const QString& folder, const Q
         if (file.size() > MaxBoardTextSize) continue;
         const auto bytes = textfile::readBytes(file.absoluteFilePath());
         if (!bytes) continue;
-        const QString text = kind == TCatalogKind::Group ? textfile::decode(*bytes) : textfile::decodeXml(*bytes);
+        const QString text =
+            kind == TCatalogKind::Group ? textfile::decode(*bytes) : textfile::decodeXml(*bytes);
         TBrdItem item;
         item.Kind = kind;
         item.Path = file.absoluteFilePath();

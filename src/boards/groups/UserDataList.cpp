@@ -33,7 +33,8 @@ QByteArray head(const QString& path) {
 } // namespace
 
 const QStringList& UserDataPatterns() {
-    static const QStringList patterns{QStringLiteral("*.dat"), QStringLiteral("*.txt"), QStringLiteral("*.prn")};
+    static const QStringList patterns{QStringLiteral("*.dat"), QStringLiteral("*.txt"),
+                                      QStringLiteral("*.prn")};
     return patterns;
 }
 
@@ -45,7 +46,8 @@ TUserDataEntry DescribeUserData(const QString& fileName, const QString& text) {
     if (entry.FirstLine.isEmpty() && lines.size() <= 1) entry.FirstLine = QStringLiteral(" ");
     for (const QString& line : lines) {
         const QStringView seen = trimLine(line);
-        if (seen.startsWith(QLatin1Char('\''))) entry.MiniHelp += seen.sliced(1).toString() + QLatin1Char('\n');
+        if (seen.startsWith(QLatin1Char('\'')))
+            entry.MiniHelp += seen.sliced(1).toString() + QLatin1Char('\n');
     }
     return entry;
 }

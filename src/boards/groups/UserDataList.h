@@ -43,7 +43,9 @@ struct TUserDataPreview {
     int Rows = 0;                   // the file's occupied rows and columns
     int Columns = 0;
     QString Error;
-    bool Cut() const { return Rows > int(Cells.size()) || (!Cells.empty() && Columns > Cells.front().size()); }
+    bool Cut() const {
+        return Rows > int(Cells.size()) || (!Cells.empty() && Columns > Cells.front().size());
+    }
 };
 TUserDataPreview PreviewUserData(const QString& path);
 

@@ -158,8 +158,8 @@ TEST(FindMiniHelp, StepsFromTheCurrentRowInEitherDirection) {
         bool down;
         int expected;
     } cases[] = {
-        {-1, " sine ", true, 0}, {0, "sine", true, 3},  {3, "sine", true, -1}, {5, "SINE", false, 3},
-        {3, "sine", false, 0},   {0, "sine", false, -1}, {-7, "kepler", true, 4}, {99, "steel", false, 1},
+        {-1, " sine ", true, 0}, {0, "sine", true, 3},     {3, "sine", true, -1},   {5, "SINE", false, 3},
+        {3, "sine", false, 0},   {0, "sine", false, -1},   {-7, "kepler", true, 4}, {99, "steel", false, 1},
         {-1, "", true, -1},      {-1, "absent", true, -1},
     };
     for (const auto& c : cases) {

@@ -67,7 +67,8 @@ TEST(BoardDetails, EachSubjectShowsItsPages) {
 }
 
 TEST(BoardDetails, ItemsSplitAtTheFirstEqualsSign) {
-    EXPECT_EQ(SplitItem("Asin(x)=arc sine; x=sin(y)"), std::make_pair(QString("Asin(x)"), QString("arc sine; x=sin(y)")));
+    EXPECT_EQ(SplitItem("Asin(x)=arc sine; x=sin(y)"),
+              std::make_pair(QString("Asin(x)"), QString("arc sine; x=sin(y)")));
     EXPECT_EQ(SplitItem("Gone.wsc="), std::make_pair(QString("Gone.wsc"), QString()));
     EXPECT_EQ(SplitItem("bare"), std::make_pair(QString("bare"), QString()));
 }
