@@ -24,7 +24,7 @@ TUserDataEntry DescribeUserData(const QString& fileName, const QString& text);
 
 // How much of each file the listing reads: the first line and the mini help
 // lines come from the file's start, so a large file does not stall the list.
-inline constexpr qint64 UserDataListingBytes = 1 << 20;
+inline constexpr qint64 UserDataListingBytes = 256 * 1024;
 
 // The "*.dat", "*.txt" and "*.prn" files of `folder`, by name; none when the
 // folder does not exist. Unreadable files are listed with a blank first line.
