@@ -78,12 +78,15 @@ private Q_SLOTS:
         for (const ExprLineWidget* line : window.findChildren<ExprLineWidget*>())
             results << line->ExprField()->Edit()->text() + QStringLiteral(" = ") +
                            line->ResultField()->Edit()->text();
-        QVERIFY2(results.contains(QStringLiteral("2*v0*s/g = 2.88419")), qPrintable(results.join('\n')));
+        // The shipped groups are open before the project calculates: its lines call their boards.
+        QVERIFY2(results.contains(QStringLiteral("ProjTime(v0, a) = 2.88419")) &&
+                     results.contains(QStringLiteral("ProjHmax(v0, a) = 10.1972")),
+                 qPrintable(results.join('\n')));
         QStringList names;
         for (const PmtWidget* variable : window.findChildren<PmtWidget*>())
             if (variable->isVisible() && !variable->NameField()->text().isEmpty())
                 names << variable->NameField()->text();
-        QVERIFY2(names.contains(QStringLiteral("v0")) && names.contains(QStringLiteral("g")),
+        QVERIFY2(names.contains(QStringLiteral("v0")) && names.contains(QStringLiteral("a")),
                  qPrintable(names.join(',')));
 
         // The tip of the day is a window of its own; the picture is of the main window.
