@@ -179,6 +179,20 @@ std::optional<QJSValue> JScriptEngine::call(CompiledTexts::Entry& entry, const Q
 
 void JScriptEngine::reportException(const QJSValue& exception, RunWatcher::Stop stop, int line, int position,
                                     const QString& sourceLine) {
+    reportError(exceptionInfo(exception, stop, line, position, sourceLine));
+}
+
+std::optional<ScriptErrorInfo> JScriptEngine::checkSyntax(const QString& text) {
+    // Compiled as the body of a function that is never called: nothing runs.
+    const QJSValue compiled = engine_->evaluate(QStringLiteral("(function () {") + text + QStringLiteral("\n})"),
+                                                QStringLiteral("check"));
+    if (!compiled.isError()) return std::nullopt;
+    const int line = compiled.property(QStringLiteral("lineNumber")).toInt();
+    return exceptionInfo(compiled, RunWatcher::Stop::None, line, 0, lineOf(text, line));
+}
+
+ScriptErrorInfo JScriptEngine::exceptionInfo(const QJSValue& exception, RunWatcher::Stop stop, int line,
+                                             int position, const QString& sourceLine) const {
     ScriptErrorInfo info;
     const QString name = exception.property(QStringLiteral("name")).toString();
     QString message =
@@ -210,7 +224,7 @@ void JScriptEngine::reportException(const QJSValue& exception, RunWatcher::Stop 
     info.line = line;
     info.position = position;
     info.sourceLine = sourceLine;
-    reportError(info);
+    return info;
 }
 
 void JScriptEngine::reportHostError(const ScriptError& e) {

@@ -34,6 +34,7 @@ public:
     void addNamedObject(const QString& name, Ref<IDispatchObject> object) override;
     void clearNamedObjects() override;
     bool execute(const QString& text) override;
+    std::optional<ScriptErrorInfo> checkSyntax(const QString& text) override;
     Variant evaluate(const QString& text) override;
     void reset() override;
 
@@ -48,6 +49,8 @@ private:
     // Calls a compiled text's function, as run() does a program.
     std::optional<QJSValue> call(CompiledTexts::Entry& entry, const QString& text,
                                  const QJSValueList& arguments);
+    ScriptErrorInfo exceptionInfo(const QJSValue& exception, RunWatcher::Stop stop, int line, int position,
+                                  const QString& sourceLine) const;
     void reportException(const QJSValue& exception, RunWatcher::Stop stop, int line, int position,
                          const QString& sourceLine);
     void reportHostError(const ScriptError& e);

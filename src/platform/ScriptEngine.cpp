@@ -15,4 +15,8 @@ bool ScriptEngine::assignNumber(const QString& name, double value) {
     return execute(name + QStringLiteral(" = ") + roundTripFloat(value));
 }
 
+std::optional<ScriptErrorInfo> ScriptEngine::checkSyntax(const QString&) {
+    return std::nullopt;
+}
+
 } // namespace kx

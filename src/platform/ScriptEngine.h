@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace kx {
 
@@ -67,6 +68,11 @@ public:
     // range variable once per point. False (after the error callback) when the
     // name cannot take a value. By default it runs the assignment as text.
     virtual bool assignNumber(const QString& name, double value);
+    // The first compile error of a text of statements, found without running
+    // it or changing the engine's state (the error callback is not called);
+    // none when the text compiles. An engine that cannot tell without running
+    // the text answers none.
+    virtual std::optional<ScriptErrorInfo> checkSyntax(const QString& text);
     // A fresh state: all variables, procedures and classes are gone, the named
     // objects are bound again.
     virtual void reset() = 0;

@@ -268,6 +268,15 @@ GlobalCell* Runtime::addCell(const QString& name) {
     return cell;
 }
 
+void Runtime::checkCompiles(const QString& text) {
+    auto source = std::make_shared<Source>();
+    source->text = text;
+    ParsedText parsed = parseStatements(text, source);
+    Unit unit;
+    unit.source = source;
+    bindUnit(*this, unit, parsed, nullptr, nullptr);
+}
+
 std::shared_ptr<Unit> Runtime::compile(const QString& text, bool expression, const Procedure* scope,
                                        ClassDef* scopeClass) {
     CacheKey key{text, scope ? static_cast<const void*>(scope) : static_cast<const void*>(scopeClass),

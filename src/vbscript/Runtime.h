@@ -71,6 +71,9 @@ public:
     // ---- compiling and running ----
     // A compiled text, from the cache when the same text was compiled before
     // in the same scope. Throws CompileError.
+    // Parses and binds a text of statements without keeping or running it.
+    // Throws CompileError.
+    void checkCompiles(const QString& text);
     std::shared_ptr<Unit> compile(const QString& text, bool expression, const Procedure* scope = nullptr,
                                   ClassDef* scopeClass = nullptr);
     // Runs a statement text in the given activation: its declarations first.

@@ -57,6 +57,24 @@ void VbsEngine::reset() {
     bindNamedObjects();
 }
 
+namespace {
+
+ScriptErrorInfo compileErrorInfo(const CompileError& e, const QString& text) {
+    ScriptErrorInfo info;
+    info.number = e.number;
+    info.description = errorText(e.number);
+    if (!e.extra.isEmpty()) info.description += QStringLiteral(": '") + e.extra + QLatin1Char('\'');
+    info.line = e.pos.line;
+    info.position = e.pos.col;
+    info.compileError = true;
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    const QStringList lines = text.split(lineBreak);
+    if (e.pos.line >= 1 && e.pos.line <= lines.size()) info.sourceLine = lines[e.pos.line - 1];
+    return info;
+}
+
+} // namespace
+
 template <class F> bool VbsEngine::guarded(const QString& text, F&& body) {
     std::shared_ptr<Runtime> rt = rt_; // the runtime stays while its code runs
     const char base = 0;
@@ -79,15 +97,7 @@ template <class F> bool VbsEngine::guarded(const QString& text, F&& body) {
         if (running_ == 1) clearLastError();
         return true;
     } catch (const CompileError& e) {
-        info.number = e.number;
-        info.description = errorText(e.number);
-        if (!e.extra.isEmpty()) info.description += QStringLiteral(": '") + e.extra + QLatin1Char('\'');
-        info.line = e.pos.line;
-        info.position = e.pos.col;
-        info.compileError = true;
-        static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-        const QStringList lines = text.split(lineBreak);
-        if (e.pos.line >= 1 && e.pos.line <= lines.size()) info.sourceLine = lines[e.pos.line - 1];
+        info = compileErrorInfo(e, text);
     } catch (const ScriptError& e) {
         info.number = e.number();
         info.description = e.description().isEmpty() ? errorText(e.number()) : e.description();
@@ -128,6 +138,15 @@ bool VbsEngine::execute(const QString& text) {
         c.source = &unit->source;
         rt.runUnit(*unit, c);
     });
+}
+
+std::optional<ScriptErrorInfo> VbsEngine::checkSyntax(const QString& text) {
+    try {
+        rt_->checkCompiles(text);
+    } catch (const CompileError& e) {
+        return compileErrorInfo(e, text);
+    }
+    return std::nullopt;
 }
 
 bool VbsEngine::assignNumber(const QString& name, double value) {

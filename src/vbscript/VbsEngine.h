@@ -22,6 +22,7 @@ public:
     bool execute(const QString& text) override;
     Variant evaluate(const QString& text) override;
     bool assignNumber(const QString& name, double value) override;
+    std::optional<ScriptErrorInfo> checkSyntax(const QString& text) override;
     void reset() override;
 
     // What the runtime needs from the host side.

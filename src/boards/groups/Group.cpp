@@ -9,6 +9,7 @@
 #include "platform/UiHooks.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 namespace kx {
@@ -90,6 +91,11 @@ bool TGroup::LoadGroup(const QString& fileName) {
     bool allOpened = true;
     {
         TReloadSuspension suspended(manager_);
+        // The window's pending messages get through while a long load goes
+        // on; letting them through after every board would lay out and
+        // paint the half-built group again and again.
+        QElapsedTimer sinceEvents;
+        sinceEvents.start();
         for (const QString& entry : text.Boards) {
             IBoard* board = nullptr;
             try {
@@ -98,7 +104,10 @@ bool TGroup::LoadGroup(const QString& fileName) {
                 ui_.showMessage(e.message());
             }
             allOpened &= board != nullptr;
-            ui_.processEvents();
+            if (sinceEvents.elapsed() >= EventsInterval.count()) {
+                ui_.processEvents();
+                sinceEvents.restart();
+            }
         }
     }
     SetActiveBoard(boards_.empty() ? -1 : 0);

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -38,6 +39,8 @@ public:
     static constexpr int MaxBoards = 255;
     // A group name is an identifier of at most this many characters.
     static constexpr int MaxNameLength = 12;
+    // While a group loads, the window's messages get through at most this often.
+    static constexpr std::chrono::milliseconds EventsInterval{100};
 
     // The manager, the maker and the hooks must outlive the group.
     TGroup(TBrdManager& manager, IBoardMaker& maker, UiHooks& ui);

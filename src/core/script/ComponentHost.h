@@ -13,6 +13,7 @@
 namespace kx {
 
 class PluginLibrary;
+struct ComponentDefinition;
 
 // Makes the objects scripts ask for by name: GetObject("script:" + file)
 // loads a script component, CreateObject(progId) (JScript: new
@@ -41,6 +42,11 @@ public:
     // A script component from its file. Throws ScriptError 432 with the
     // reason when it cannot be loaded.
     Ref<IDispatchObject> LoadComponent(const QString& path);
+    // What a component file declares. Every reload makes the open boards'
+    // components afresh, so the reading is kept while the file's bytes stay
+    // the same, with the compile error of its script, if any. Throws
+    // ScriptError 432 like LoadComponent.
+    std::shared_ptr<const ComponentDefinition> Definition(const QString& path);
 
     // Every script component keeps an engine of its own while it lives, and
     // an engine reserves address space (a JScript engine megabytes of it): a
@@ -69,6 +75,21 @@ public:
     // memory) when the bound is reached.
     std::unique_ptr<EngineReservation> ReserveEngine(ScriptLanguage language);
 
+    // Marks a component file as being loaded or started while it lives, so
+    // that a component reaching itself through its objects is refused
+    // (ScriptError 432) instead of recursing without end.
+    class LoadingMark {
+    public:
+        LoadingMark(ComponentHost& host, const QString& absolutePath);
+        ~LoadingMark();
+        LoadingMark(const LoadingMark&) = delete;
+        LoadingMark& operator=(const LoadingMark&) = delete;
+
+    private:
+        QStringList& loading_;
+        QString file_;
+    };
+
     const QString& RegistryFile() const { return registryFile_; }
     const ScriptSite::EngineFactory& Factory() const { return factory_; }
 
@@ -81,12 +102,20 @@ public:
     void ClearError() { pending_.reset(); }
 
 private:
+    std::optional<ScriptErrorInfo> checkSyntax(const ComponentDefinition& definition);
     Ref<IDispatchObject> fromEntry(const QString& classId, const QString& progId);
 
     ScriptSite::EngineFactory factory_;
     QString registryFile_;
     std::map<QString, std::unique_ptr<PluginLibrary>> plugins_; // absolute path → library
     QStringList loading_;                                       // components being loaded, to stop cycles
+    struct CachedDefinition {
+        QByteArray bytes;
+        std::shared_ptr<const ComponentDefinition> definition;
+    };
+    static constexpr size_t MaxCachedDefinitions = 256;
+    std::map<QString, CachedDefinition> definitions_; // absolute path → what it declared
+    std::map<ScriptLanguage, std::unique_ptr<ScriptEngine>> checkers_;
     std::optional<ScriptErrorInfo> pending_;
     const std::atomic<bool>* interrupt_ = nullptr;
     std::shared_ptr<EngineReservation::Counts> engines_ = std::make_shared<EngineReservation::Counts>();

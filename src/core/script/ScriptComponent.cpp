@@ -1,56 +1,18 @@
 #include "ScriptComponent.h"
 
+#include "ComponentFile.h"
 #include "ComponentHost.h"
 #include "core/text/TextHelpers.h"
 #include "core/values/ScriptLanguage.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Plugin.h"
 #include "platform/TextFile.h"
-#include "platform/XmlDepth.h"
 
-#include <QDomDocument>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <utility>
 
 namespace kx {
 
-namespace {
-
-[[noreturn]] void loadError(const QString& path, const QString& reason) {
-    throw ScriptError(err::FileOrClassNotFound, QStringLiteral("Script component \"%1\" cannot be loaded: %2")
-                                                    .arg(QFileInfo(path).fileName(), reason));
-}
-
-QString lower(const QString& s) {
-    return s.toLower();
-}
-
-// Child elements of a tag name, ignoring case.
-std::vector<QDomElement> children(const QDomElement& parent, const char* tag) {
-    std::vector<QDomElement> out;
-    for (QDomElement e = parent.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-        if (lower(e.tagName()) == QLatin1String(tag)) out.push_back(e);
-    return out;
-}
-
-QString attribute(const QDomElement& e, const char* name) {
-    const QDomNamedNodeMap attrs = e.attributes();
-    for (int i = 0; i < attrs.count(); ++i) {
-        const QDomAttr a = attrs.item(i).toAttr();
-        if (lower(a.name()) == QLatin1String(name)) return a.value().trimmed();
-    }
-    return {};
-}
-
-// The language a component's script element names (VBScript when it names none).
-ScriptLanguage languageOf(const QString& name) {
-    const QString n = lower(name.trimmed());
-    if (n.isEmpty() || n == QLatin1String("vbscript")) return ScriptLanguage::VBScript;
-    if (n == QLatin1String("jscript") || n == QLatin1String("javascript")) return ScriptLanguage::JScript;
-    return ScriptLanguage::Unknown;
-}
-
-} // namespace
 
 // The arguments of the call in progress, read by the glue text the component
 // composes («KxCall_.Arg(0)»).
@@ -73,153 +35,78 @@ public:
 ScriptComponent::~ScriptComponent() = default;
 
 Ref<ScriptComponent> ScriptComponent::Load(const QString& path, ComponentHost& host) {
-    const auto bytes = textfile::readBytes(path);
-    if (!bytes) loadError(path, QStringLiteral("the file is not found"));
-    const QString text = textfile::decodeXml(*bytes);
-    if (!xmlDepthWithin(text)) loadError(path, xmlTooDeepMessage());
-    QDomDocument doc;
-    QString parseError;
-    int errorLine = 0, errorColumn = 0;
-    if (!doc.setContent(text, &parseError, &errorLine, &errorColumn))
-        loadError(path,
-                  QStringLiteral("%1 at line %2, column %3").arg(parseError).arg(errorLine).arg(errorColumn));
-    QDomElement component = doc.documentElement();
-    if (lower(component.tagName()) == QLatin1String("package")) {
-        const auto list = children(component, "component");
-        component = list.empty() ? QDomElement() : list.front();
-    }
-    if (component.isNull() || lower(component.tagName()) != QLatin1String("component"))
-        loadError(path, QStringLiteral("it has no component element"));
-
     Ref<ScriptComponent> self(new ScriptComponent);
+    self->def_ = host.Definition(path);
+    // A script that does not compile fails the load, where it is in the file.
+    if (const auto& error = self->def_->compileError) {
+        const ScriptErrorInfo located = self->def_->locate(*error, path).value_or(*error);
+        host.RecordError(located);
+        throw ScriptError(located.number != 0 ? located.number : cerr::Syntax, located.description);
+    }
     self->path_ = QFileInfo(path).absoluteFilePath();
     self->host_ = host.weak_from_this();
     self->frame_ = makeRef<CallFrame>();
-    for (const QDomElement& r : children(component, "registration")) {
-        self->progId_ = attribute(r, "progid");
-        self->classId_ = ComponentRegistry::normalizeClassId(attribute(r, "classid"));
-    }
+    return self;
+}
 
-    // The public interface: exactly these names are visible to callers.
-    auto addMember = [&](Member m) {
-        if (!IsIdentifier(m.name))
-            loadError(path, QStringLiteral("\"%1\" is not a valid member name").arg(m.name));
-        for (const QString* fn : {&m.function, &m.variable, &m.getter, &m.putter})
-            if (!fn->isEmpty() && !IsIdentifier(*fn))
-                loadError(path, QStringLiteral("\"%1\" is not a valid script name").arg(*fn));
-        if (self->hasMember(m.name))
-            loadError(path, QStringLiteral("the member \"%1\" is declared twice").arg(m.name));
-        self->members_.push_back(std::move(m));
-    };
-    for (const QDomElement& pub : children(component, "public")) {
-        for (QDomElement e = pub.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-            const QString tag = lower(e.tagName());
-            Member m;
-            m.name = attribute(e, "name");
-            const QString internal = attribute(e, "internalname");
-            if (tag == QLatin1String("method")) {
-                m.function = internal.isEmpty() ? m.name : internal;
-                addMember(std::move(m));
-            } else if (tag == QLatin1String("property")) {
-                m.property = true;
-                const auto gets = children(e, "get");
-                const auto puts = children(e, "put");
-                if (gets.empty() && puts.empty()) {
-                    m.variable = internal.isEmpty() ? m.name : internal;
-                } else {
-                    m.readable = !gets.empty();
-                    m.writable = !puts.empty();
-                    if (m.readable) {
-                        const QString g = attribute(gets.front(), "internalname");
-                        m.getter = g.isEmpty() ? QStringLiteral("get_") + m.name : g;
-                    }
-                    if (m.writable) {
-                        const QString p = attribute(puts.front(), "internalname");
-                        m.putter = p.isEmpty() ? QStringLiteral("put_") + m.name : p;
-                    }
-                }
-                addMember(std::move(m));
-            }
-        }
-    }
-
-    // The script, with the file line of each of its lines.
-    ScriptLanguage language = ScriptLanguage::Unknown;
-    int searchFrom = 0;
-    for (const QDomElement& s : children(component, "script")) {
-        const ScriptLanguage code = languageOf(attribute(s, "language"));
-        if (code == ScriptLanguage::Unknown)
-            loadError(
-                path,
-                QStringLiteral("the script language \"%1\" is not supported").arg(attribute(s, "language")));
-        if (language != ScriptLanguage::Unknown && code != language)
-            loadError(path, QStringLiteral("its scripts mix languages"));
-        language = code;
-        // Where the script's text starts in the file: after the element's
-        // opening tag and a CDATA opening, if any.
-        static const QRegularExpression open(QStringLiteral("<script\\b[^>]*>(\\s*<!\\[CDATA\\[)?"),
-                                             QRegularExpression::CaseInsensitiveOption);
-        const auto match = open.match(text, searchFrom);
-        int startLine = 1;
-        if (match.hasMatch()) {
-            startLine = int(text.left(match.capturedEnd()).count(QLatin1Char('\n'))) + 1;
-            searchFrom = int(match.capturedEnd());
-        }
-        QString body = s.text();
-        body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        const QStringList lines = body.split(QLatin1Char('\n'));
-        for (int i = 0; i < lines.size(); ++i) {
-            self->scriptLines_.append(lines[i]);
-            self->fileLines_.push_back(startLine + i);
-        }
-    }
-    self->language_ = language == ScriptLanguage::Unknown ? ScriptLanguage::VBScript : language;
-    self->reservation_ = host.ReserveEngine(self->language_);
+void ScriptComponent::Start() {
+    if (engine_) return;
+    auto host = host_.lock();
+    if (!host) throw ScriptError(err::CannotCreateObject, QStringLiteral("The script host of \"%1\" is gone")
+                                                              .arg(QFileInfo(path_).fileName()));
     try {
-        self->engine_ = host.Factory() ? host.Factory()(self->language_) : nullptr;
+        startEngine(*host);
+    } catch (...) {
+        // Nothing half-made stays: the next use starts afresh.
+        engine_.reset();
+        reservation_.reset();
+        throw;
+    }
+}
+
+void ScriptComponent::startEngine(ComponentHost& host) {
+    const ComponentHost::LoadingMark mark(host, path_);
+    reservation_ = host.ReserveEngine(def_->language);
+    try {
+        engine_ = host.Factory() ? host.Factory()(def_->language) : nullptr;
     } catch (const std::bad_alloc&) {
         throw ScriptError(err::OutOfMemory);
     }
-    if (!self->engine_)
-        loadError(path, QStringLiteral("no engine for %1 is available").arg(ScriptLangName(self->language_)));
-    ScriptComponent* raw = self.get();
-    self->engine_->setErrorCallback([raw](const ScriptErrorInfo& e) { raw->onError(e); });
-    host.Setup(*self->engine_);
-    self->engine_->addNamedObject(QStringLiteral("KxCall_"), self->frame_);
+    if (!engine_)
+        ThrowComponentError(path_, QStringLiteral("no engine for %1 is available").arg(ScriptLangName(def_->language)));
+    ScriptComponent* raw = this;
+    engine_->setErrorCallback([raw](const ScriptErrorInfo& e) { raw->onError(e); });
+    host.Setup(*engine_);
+    engine_->addNamedObject(QStringLiteral("KxCall_"), frame_);
 
-    // Objects the component uses, by class id or program id.
-    for (const QDomElement& o : children(component, "object")) {
-        const QString id = attribute(o, "id");
-        if (!IsIdentifier(id)) loadError(path, QStringLiteral("\"%1\" is not a valid object id").arg(id));
-        const QString classId = attribute(o, "classid");
-        const QString progId = attribute(o, "progid");
+    for (const ComponentDefinition::Object& o : def_->objects) {
         Ref<IDispatchObject> object;
         try {
-            object = !classId.isEmpty() ? host.CreateByClassId(classId) : host.CreateObject(progId);
+            object = !o.classId.isEmpty() ? host.CreateByClassId(o.classId) : host.CreateObject(o.progId);
+            // The objects are part of the component's set-up: they start with it.
+            if (auto* component = dynamic_cast<ScriptComponent*>(object.get())) component->Start();
         } catch (const ScriptError& e) {
-            loadError(path, QStringLiteral("its object \"%1\" cannot be made: %2").arg(id, e.description()));
+            ThrowComponentError(path_,
+                                QStringLiteral("its object \"%1\" cannot be made: %2").arg(o.id, e.description()));
         }
-        self->engine_->addNamedObject(id, object);
+        engine_->addNamedObject(o.id, object);
     }
 
-    if (!self->engine_->execute(self->scriptLines_.join(QLatin1Char('\n')))) self->fail();
-    return self;
+    if (!engine_->execute(def_->script())) fail();
+    // The values written before the start, after the script's own set-up.
+    const std::vector<PendingPut> puts = std::exchange(pendingPuts_, {});
+    for (const PendingPut& put : puts)
+        putProperty(def_->members[size_t(put.member - 1)], put.value);
 }
 
 void ScriptComponent::onError(const ScriptErrorInfo& error) {
     lastError_ = error;
     // Errors in the component's own script are reported where they are in
     // its file; errors in the glue of a call belong to the caller.
-    const int i = error.line - 1;
-    if (i < 0 || i >= scriptLines_.size()) return;
-    if (!error.sourceLine.isEmpty() && scriptLines_[i].trimmed() != error.sourceLine.trimmed()) return;
-    ScriptErrorInfo located = error;
-    located.line = fileLines_[size_t(i)];
-    located.sourceLine = scriptLines_[i].trimmed();
-    located.description =
-        error.description + QStringLiteral(" (script component \"%1\")").arg(QFileInfo(path_).fileName());
-    lastError_.description = located.description;
-    if (auto host = host_.lock()) host->RecordError(located);
+    const auto located = def_->locate(error, path_);
+    if (!located) return;
+    lastError_.description = located->description;
+    if (auto host = host_.lock()) host->RecordError(*located);
 }
 
 void ScriptComponent::fail() {
@@ -231,39 +118,39 @@ void ScriptComponent::fail() {
 }
 
 bool ScriptComponent::hasMember(const QString& name) const {
-    for (const Member& m : members_)
-        if (m.name.compare(name, Qt::CaseInsensitive) == 0) return true;
-    return false;
+    return def_->memberId(name) != 0;
 }
 
 int ScriptComponent::memberId(const QString& name) {
-    for (size_t i = 0; i < members_.size(); ++i)
-        if (members_[i].name.compare(name, Qt::CaseInsensitive) == 0) return int(i) + 1;
-    return DispIdUnknown;
+    const int id = def_->memberId(name);
+    return id != 0 ? id : DispIdUnknown;
 }
 
 QString ScriptComponent::className() const {
-    return progId_.isEmpty() ? QStringLiteral("Object") : progId_;
+    return def_->progId.isEmpty() ? QStringLiteral("Object") : def_->progId;
 }
 
 QStringList ScriptComponent::memberNames() const {
     QStringList names;
-    for (const Member& m : members_)
+    for (const Member& m : def_->members)
         names.append(m.name);
     return names;
 }
 
 MemberKind ScriptComponent::memberKind(int memberId) {
-    if (memberId < 1 || size_t(memberId) > members_.size()) return MemberKind::Unknown;
-    return members_[size_t(memberId - 1)].property ? MemberKind::Property : MemberKind::Method;
+    if (memberId < 1 || size_t(memberId) > def_->members.size()) return MemberKind::Unknown;
+    return def_->members[size_t(memberId - 1)].property ? MemberKind::Property : MemberKind::Method;
 }
 
 Variant ScriptComponent::invoke(int memberId, InvokeKind kind, Args& args) {
-    if (memberId < 1 || size_t(memberId) > members_.size()) throw ScriptError(err::NotSupported);
-    const Member& m = members_[size_t(memberId - 1)];
+    if (memberId < 1 || size_t(memberId) > def_->members.size()) throw ScriptError(err::NotSupported);
+    const Member& m = def_->members[size_t(memberId - 1)];
     lastError_ = {};
+    const bool put = kind == InvokeKind::PropertyPut || kind == InvokeKind::PropertyPutRef;
+    if (put && m.property && m.writable && args.size() == 1 && deferPut(memberId, m, args[0])) return {};
+    Start();
     if (!m.property) return callFunction(m.function, args);
-    if (kind == InvokeKind::PropertyPut || kind == InvokeKind::PropertyPutRef) {
+    if (put) {
         if (!m.writable || args.size() != 1) throw ScriptError(err::NotSupported);
         putProperty(m, args[args.size() - 1]);
         return {};
@@ -272,11 +159,20 @@ Variant ScriptComponent::invoke(int memberId, InvokeKind kind, Args& args) {
     return getProperty(m);
 }
 
+// A plain variable property written before the start waits for it (the
+// global script sets Deg_ on every reload); the last value written wins.
+bool ScriptComponent::deferPut(int memberId, const Member& m, const Variant& value) {
+    if (engine_ || m.variable.isEmpty()) return false;
+    std::erase_if(pendingPuts_, [memberId](const PendingPut& p) { return p.member == memberId; });
+    pendingPuts_.push_back({memberId, value});
+    return true;
+}
+
 ScriptComponent::CallTexts ScriptComponent::composeCallTexts(const QString& function,
                                                              const Args& args) const {
     CallTexts texts;
     const int n = args.size();
-    if (language_ == ScriptLanguage::JScript) {
+    if (def_->language == ScriptLanguage::JScript) {
         for (int i = 0; i < n; ++i)
             texts.names << QStringLiteral("KxCall_.Arg(%1)").arg(i);
     } else {
@@ -314,7 +210,7 @@ Variant ScriptComponent::callFunction(const QString& function, Args& args) {
     frame_->values = args.values();
     const CallTexts texts = callTexts(function, args);
     Variant result;
-    if (language_ == ScriptLanguage::JScript) {
+    if (def_->language == ScriptLanguage::JScript) {
         result = engine_->evaluate(texts.call);
         if (engine_->lastError().number != 0) fail();
     } else {
@@ -340,7 +236,7 @@ void ScriptComponent::putProperty(const Member& m, const Variant& value) {
     frame_->values = {value};
     QString text;
     const QString arg = QStringLiteral("KxCall_.Arg(0)");
-    if (language_ == ScriptLanguage::JScript) {
+    if (def_->language == ScriptLanguage::JScript) {
         text = m.putter.isEmpty() ? m.variable + QStringLiteral(" = ") + arg + QLatin1Char(';')
                                   : m.putter + QLatin1Char('(') + arg + QStringLiteral(");");
     } else if (m.putter.isEmpty()) {
@@ -387,22 +283,37 @@ Ref<IDispatchObject> ComponentHost::GetObject(const QString& path, const QString
                           : runtimeErrorText(err::FileOrClassNotFound));
 }
 
+std::shared_ptr<const ComponentDefinition> ComponentHost::Definition(const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const auto bytes = textfile::readBytes(path);
+    if (!bytes) ThrowComponentError(path, QStringLiteral("the file is not found"));
+    const auto cached = definitions_.find(absolute);
+    if (cached != definitions_.end() && cached->second.bytes == *bytes) return cached->second.definition;
+    ComponentDefinition parsed = ParseComponent(textfile::decodeXml(*bytes), path);
+    parsed.compileError = checkSyntax(parsed);
+    auto definition = std::make_shared<const ComponentDefinition>(std::move(parsed));
+    if (definitions_.size() >= MaxCachedDefinitions) definitions_.clear();
+    definitions_[absolute] = {*bytes, definition};
+    return definition;
+}
+
+// One engine per language only compiles: the components' own engines are
+// made when they are first used.
+std::optional<ScriptErrorInfo> ComponentHost::checkSyntax(const ComponentDefinition& definition) {
+    std::unique_ptr<ScriptEngine>& checker = checkers_[definition.language];
+    if (!checker && factory_) {
+        try {
+            checker = factory_(definition.language);
+        } catch (const std::bad_alloc&) {
+            return std::nullopt; // the start will say so
+        }
+    }
+    return checker ? checker->checkSyntax(definition.script()) : std::nullopt;
+}
+
 Ref<IDispatchObject> ComponentHost::LoadComponent(const QString& path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    if (loading_.contains(absolute)) loadError(path, QStringLiteral("it uses itself through its objects"));
-    // The file counts as loading until Load returns or throws.
-    struct LoadingMark {
-        QStringList& list;
-        QString file;
-        LoadingMark(QStringList& l, QString f)
-            : list(l)
-            , file(std::move(f)) {
-            list.append(file);
-        }
-        ~LoadingMark() { list.removeAll(file); }
-        LoadingMark(const LoadingMark&) = delete;
-        LoadingMark& operator=(const LoadingMark&) = delete;
-    } mark(loading_, absolute);
+    const LoadingMark mark(*this, absolute);
     return ScriptComponent::Load(path, *this);
 }
 
@@ -434,6 +345,17 @@ Ref<IDispatchObject> ComponentHost::CreateByClassId(const QString& classId) {
     if (id.isEmpty())
         throw ScriptError(err::CannotCreateObject, QStringLiteral("\"%1\" is not a class id").arg(classId));
     return fromEntry(id, {});
+}
+
+ComponentHost::LoadingMark::LoadingMark(ComponentHost& host, const QString& absolutePath)
+    : loading_(host.loading_)
+    , file_(absolutePath) {
+    if (loading_.contains(file_)) ThrowComponentError(file_, QStringLiteral("it uses itself through its objects"));
+    loading_.append(file_);
+}
+
+ComponentHost::LoadingMark::~LoadingMark() {
+    loading_.removeAll(file_);
 }
 
 ComponentHost::EngineReservation::EngineReservation(std::shared_ptr<Counts> counts, bool jscript)

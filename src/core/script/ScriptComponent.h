@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/script/ComponentFile.h"
 #include "core/script/ComponentHost.h"
 #include "platform/Dispatch.h"
 #include "platform/ScriptEngine.h"
@@ -17,11 +18,21 @@ namespace kx {
 // JScript) whose script runs in a private engine of its own. Scripts see
 // exactly the public methods and properties; everything else in the script
 // stays private.
+//
+// Loading reads the file and its public interface only; the engine is made
+// and the script run when a member is first used. A reload of the global
+// script makes every open board's component afresh, and most of them are
+// never called before the next reload.
 class ScriptComponent : public IDispatchObject {
 public:
-    // Loads and runs a component file. Throws ScriptError (432 when the file
-    // cannot be read or is no component, or the error its script raised).
+    // Reads a component file. Throws ScriptError 432 when the file cannot be
+    // read or is no component.
     static Ref<ScriptComponent> Load(const QString& path, ComponentHost& host);
+    // Makes the engine and runs the script, once; a member's first use does
+    // it. Throws the error the script raised (432 for an object that cannot
+    // be made); a failed start is tried again by the next use.
+    void Start();
+    bool Started() const { return engine_ != nullptr; }
     ~ScriptComponent() override;
 
     int memberId(const QString& name) override;
@@ -31,23 +42,20 @@ public:
     MemberKind memberKind(int memberId) override;
 
     const QString& path() const { return path_; }
-    const QString& progId() const { return progId_; }
-    const QString& classId() const { return classId_; }
-    ScriptLanguage language() const { return language_; }
+    const QString& progId() const { return def_->progId; }
+    const QString& classId() const { return def_->classId; }
+    ScriptLanguage language() const { return def_->language; }
     bool hasMember(const QString& name) const;
 
 private:
-    struct Member {
-        QString name;
-        bool property = false;
-        QString function; // a method's script function
-        QString variable; // a property kept in a script variable
-        QString getter;   // or read and written through functions
-        QString putter;
-        bool readable = true;
-        bool writable = true;
-    };
+    using Member = ComponentDefinition::Member;
     class CallFrame;
+    // A property kept in a script variable that was written before the
+    // start: given to the script once its own top-level code has run.
+    struct PendingPut {
+        int member = 0;
+        Variant value;
+    };
 
     // The texts that call a function in the component's engine: the
     // arguments' set-up (VBScript), the call, and the variables that carry
@@ -70,6 +78,8 @@ private:
     }
 
     ScriptComponent() = default;
+    void startEngine(ComponentHost& host);
+    bool deferPut(int memberId, const Member& m, const Variant& value);
     Variant callFunction(const QString& function, Args& args);
     CallTexts callTexts(const QString& function, const Args& args);
     CallTexts composeCallTexts(const QString& function, const Args& args) const;
@@ -80,18 +90,14 @@ private:
     void onError(const ScriptErrorInfo& error);
 
     QString path_;
-    QString progId_;
-    QString classId_;
-    ScriptLanguage language_ = ScriptLanguage::VBScript;
-    std::vector<Member> members_;
+    // Shared with the host's cache and every other instance of the file.
+    std::shared_ptr<const ComponentDefinition> def_;
+    std::vector<PendingPut> pendingPuts_;
     // Declared before the engine, so the place is given back after the engine is gone.
     std::unique_ptr<ComponentHost::EngineReservation> reservation_;
     std::unique_ptr<ScriptEngine> engine_;
     Ref<CallFrame> frame_;
     std::weak_ptr<ComponentHost> host_;
-    // The script text and, per line, its line in the component file.
-    QStringList scriptLines_;
-    std::vector<int> fileLines_;
     ScriptErrorInfo lastError_;
     QHash<CallShape, CallTexts> callTexts_;
 };

@@ -64,6 +64,44 @@ TEST_F(Components, TheComponentObjectListsItsMembersAndKinds) {
     EXPECT_THROW(host.GetObject(QStringLiteral("elsewhere:x"), {}), ScriptError);
 }
 
+// Loading reads the interface only; the script runs at the first use, and a
+// property written before that keeps its value through the script's own set-up.
+TEST_F(Components, AComponentStartsAtItsFirstUseAndKeepsWhatWasWrittenBefore) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Late.wsc"));
+    auto write = [&](const QString& script) {
+        ASSERT_TRUE(textfile::save(file, QStringLiteral("<component><registration progid=\"Korvax.Late\"/>"
+                                                        "<public><property name=\"Deg_\"/><method name=\"f\"/>"
+                                                        "</public><script language=\"VBScript\"><![CDATA[\n") +
+                                             script + QStringLiteral("\n]]></script></component>\n")));
+    };
+    write(QStringLiteral("dim Deg_, started\nstarted = started + 1\nfunction f()\nf = started * 10\n"
+                         "if Deg_ then f = f + 1\nend function"));
+    ComponentHost& host = manager->Components();
+    Ref<IDispatchObject> late = host.GetObject(QStringLiteral("script:") + file, {});
+    auto* component = dynamic_cast<ScriptComponent*>(late.get());
+    ASSERT_TRUE(component);
+    EXPECT_FALSE(component->Started());
+    Args put({Variant(true)});
+    late->invoke(late->memberId(QStringLiteral("Deg_")), InvokeKind::PropertyPut, put);
+    EXPECT_FALSE(component->Started());
+    EXPECT_DOUBLE_EQ(late->call(QStringLiteral("f"), {}).toDouble(), 11);
+    EXPECT_TRUE(component->Started());
+    EXPECT_DOUBLE_EQ(late->call(QStringLiteral("f"), {}).toDouble(), 11); // started once
+
+    // The file is read again when it changes: a new body, then one that does not compile.
+    write(QStringLiteral("dim Deg_\nfunction f()\nf = 7\nend function"));
+    EXPECT_DOUBLE_EQ(host.GetObject(QStringLiteral("script:") + file, {})->call(QStringLiteral("f"), {}).toDouble(),
+                     7);
+    write(QStringLiteral("dim Deg_\nfunction f()\nf = (7\nend function"));
+    try {
+        host.GetObject(QStringLiteral("script:") + file, {});
+        ADD_FAILURE() << "a script that does not compile was loaded";
+    } catch (const ScriptError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("Late.wsc"))) << e.description().toStdString();
+    }
+}
+
 TEST_F(Components, AnErrorInsideAComponentIsReportedWhereItIsInTheComponent) {
     ASSERT_TRUE(load(QStringLiteral("Trig"), QStringLiteral("TrigJ.wsc")));
     ui.events.clear();
@@ -108,17 +146,20 @@ TEST_F(Components, ObjectsOfAComponentComeFromTheRegistryAndCyclesStop) {
     EXPECT_TRUE(eval(QStringLiteral("new ActiveXObject('Korvax.Nothing')")).isNull());
     EXPECT_EQ(messages().size(), 1);
 
+    // A component whose object is itself starts an endless chain of
+    // components: its first use stops it with a script error.
     ASSERT_TRUE(registry.registerClass({QStringLiteral("{44444444-2222-3333-4444-555555555555}"),
                                    QStringLiteral("Korvax.Cycle"), DataPath(QStringLiteral("Cycle.wsc"))}));
     ui.events.clear();
-    EXPECT_FALSE(load(QStringLiteral("C"), QStringLiteral("Cycle.wsc")));
+    ASSERT_TRUE(load(QStringLiteral("C"), QStringLiteral("Cycle.wsc")));
+    EXPECT_TRUE(eval(QStringLiteral("C.f()")).isNull());
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].contains(QStringLiteral("uses itself"))) << messages()[0].toStdString();
 }
 
 // Each attached board keeps an engine of its own: a component that attaches
 // hundreds of them fails with a script error instead of exhausting memory,
-// and every place is given back when the load fails.
+// and every place is given back when its start fails.
 TEST_F(Components, TooManyAttachedComponentsFailWithOutOfMemory) {
     ComponentRegistry registry(manager->RegistryFile());
     ASSERT_TRUE(registry.registerClass({QStringLiteral("{5b1c2f0e-8d2a-4c51-9a57-3f0a1d2e4b61}"),
@@ -134,9 +175,10 @@ TEST_F(Components, TooManyAttachedComponentsFailWithOutOfMemory) {
                                          QStringLiteral("<public><method name=\"f\"/></public>"
                                                         "<script language=\"JScript\">function f() { return 1; }"
                                                         "</script></component>\n")));
+    // The objects start with the component, at its first use.
     EXPECT_FALSE(manager->ExecScript(QStringLiteral("var M = GetObject(") +
                                      scripttext::Quote(QStringLiteral("script:") + many, ScriptLanguage::JScript) +
-                                     QStringLiteral(");")));
+                                     QStringLiteral("); M.f();")));
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].contains(QStringLiteral("Out of memory: too many objects")))
         << messages()[0].toStdString();
@@ -149,7 +191,9 @@ TEST_F(Components, TooManyAttachedComponentsFailWithOutOfMemory) {
 TEST_F(Components, AComponentWhoseScriptNeverEndsIsStoppedByTheCancelFlag) {
     std::atomic<bool> cancel{true};
     manager->SetInterruptFlag(&cancel);
-    EXPECT_FALSE(load(QStringLiteral("E"), QStringLiteral("Endless.wsc")));
+    // The script runs when the component is first used.
+    ASSERT_TRUE(load(QStringLiteral("E"), QStringLiteral("Endless.wsc")));
+    EXPECT_TRUE(eval(QStringLiteral("E.f()")).isNull());
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("User interrupt occurred")))
         << messages()[0].toStdString();

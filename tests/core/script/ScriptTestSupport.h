@@ -52,6 +52,8 @@ public:
         clearLastError();
         return inner_->assignNumber(name, value);
     }
+    // Compiles only: nothing is counted.
+    std::optional<ScriptErrorInfo> checkSyntax(const QString& text) override { return inner_->checkSyntax(text); }
     void reset() override { inner_->reset(); }
     void forwardResolvers() {
         inner_->setCreateObjectResolver(createObject_);
