@@ -270,9 +270,12 @@ bool TGroup::CloseBoardAt(int index) {
     if (!board || !maker_.Close(*board)) return false;
     if (Deferral) Deferral->Forget(board);
     if (OnBoardClosing) OnBoardClosing(*board);
+    // Destroyed on return, once everyone has been told.
+    const std::unique_ptr<IBoard> gone = std::move(boards_[size_t(index)]);
     boards_.erase(boards_.begin() + index);
     if (activeBoard_ >= BoardCount() || activeBoard_ > index) --activeBoard_;
     if (activeBoard_ < 0 && !boards_.empty()) activeBoard_ = 0;
+    if (OnBoardClosed) OnBoardClosed(*gone);
     changed();
     return true;
 }

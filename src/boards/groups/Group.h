@@ -119,6 +119,8 @@ public:
     std::function<void(IBoard&, int index)> OnBoardOpened;
     // A board is about to leave the group (the widget drops its page).
     std::function<void(IBoard&)> OnBoardClosing;
+    // A board closed (the piles forget it where it was expanded).
+    std::function<void(IBoard&)> OnBoardClosed;
     // Tabs were reordered or renamed, or the shown board changed.
     std::function<void()> OnChanged;
     // A data board opened (the piles lay themselves out again).

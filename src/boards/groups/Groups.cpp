@@ -52,6 +52,13 @@ TGroup* TGroups::Add(const QString& fileName) {
 void TGroups::wire(TGroup& group) {
     group.OnLayoutNeeded = [this] { UpdateVis(); };
     group.Deferral = &closes_;
+    group.OnBoardClosed = [this](IBoard& board) {
+        const bool wasExpanded = fullExpanded_ == &board ||
+                                 std::find(expanded_.begin(), expanded_.end(), &board) != expanded_.end();
+        dropExpanded(board);
+        // Its pile goes back to the groups.
+        if (wasExpanded) UpdateVis();
+    };
 }
 
 int TGroups::IndexOfGrp(const QString& name) const {

@@ -151,6 +151,27 @@ TEST_F(RunClosing, ABoardClosedBeforeItsGroupGoesFirstAndABoardThatRefusesStays)
     EXPECT_EQ(piles->GroupList(), "G1");
 }
 
+TEST_F(RunClosing, AnExpandedBoardLeavesItsPileWhenItCloses) {
+    IBoard& b = *g1().BoardAt(1);
+    IBoard& d = *piles->GroupAt(1)->BoardAt(0);
+    piles->ExpandToPile(b);
+    piles->ExpandToFrame(d);
+    int layouts = 0;
+    piles->OnLayout = [&] { ++layouts; };
+    running = true;
+    g1().RequestCloseBoard(1);
+    piles->GroupAt(1)->RequestCloseBoard(0);
+    EXPECT_EQ(piles->PileExpanded(), std::vector<IBoard*>{&b});
+    EXPECT_EQ(piles->FullExpanded(), &d);
+    EXPECT_EQ(layouts, 0);
+    endRun();
+    EXPECT_TRUE(piles->PileExpanded().empty()) << "no pile kept for a board that is gone";
+    EXPECT_EQ(piles->FullExpanded(), nullptr);
+    EXPECT_GE(layouts, 2) << "the piles were laid out again";
+    for (const TPileLayout& pile : piles->Layout())
+        EXPECT_EQ(pile.State, TPileState::Groups);
+}
+
 // Over the real script host: a script that lets the user close its board
 // and group (its message box is open) goes on using them.
 class ScriptRunClosing : public GroupFixture {
