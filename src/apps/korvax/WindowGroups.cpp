@@ -111,7 +111,11 @@ TWindowGroups::~TWindowGroups() {
 }
 
 void TWindowGroups::retryDeferred() {
+    // One retry at a time, however many closes wait.
+    if (retrying_) return;
+    retrying_ = true;
     QTimer::singleShot(50, frame_, [this] {
+        retrying_ = false;
         groups_.Closes().RunDeferred();
         if (groups_.Closes().HasDeferred()) retryDeferred();
     });

@@ -80,6 +80,7 @@ private:
     TFunctionInserter inserter_;
     TfmGroups* frame_; // owned by the window
     TfrmMiniHelp* miniHelp_ = nullptr;
+    bool retrying_ = false;
     TfrmOpenDialog* openDialog_ =
         nullptr; // owned by the window // one for the program's life, owned by the window
 };
