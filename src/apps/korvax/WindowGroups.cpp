@@ -48,9 +48,12 @@ TWindowGroups::TWindowGroups(TCalculatorSession& session, TfrmKorvax& window, TO
     session.manager().RegisterScriptObject(object_);
     session.SetBlockReceiver(&groups_);
     groups_.OnManualArray = [this] { window_.SetCalcModeMain(TCalcMode::Manual); };
-    // A group closed while a script runs goes once the script has returned.
-    groups_.Busy = [this] { return session_.manager().Site().Busy(); };
-    groups_.OnDeferred = [this] { retryDeferred(); };
+    // A group, board or the window closed while a script or module runs goes
+    // once the run has returned.
+    groups_.Closes().Busy = [this] {
+        return session_.manager().Site().Busy() || (ModuleRunning && ModuleRunning());
+    };
+    groups_.Closes().OnDeferred = [this] { retryDeferred(); };
     frame_ = new TfmGroups(
         groups_, [this](IBoard& board) { return makePage(board); }, ui);
     window.SetBoardsPanel(frame_);
@@ -108,9 +111,13 @@ TWindowGroups::~TWindowGroups() {
 }
 
 void TWindowGroups::retryDeferred() {
+    // One retry at a time, however many closes wait.
+    if (retrying_) return;
+    retrying_ = true;
     QTimer::singleShot(50, frame_, [this] {
-        groups_.RunDeferred();
-        if (groups_.HasDeferred()) retryDeferred();
+        retrying_ = false;
+        groups_.Closes().RunDeferred();
+        if (groups_.Closes().HasDeferred()) retryDeferred();
     });
 }
 

@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -41,6 +42,8 @@ public:
     TWindowGroups& operator=(const TWindowGroups&) = delete;
 
     TGroups& groups() { return groups_; }
+    // Whether a module runs (the program has the modules): closes wait for it too.
+    std::function<bool()> ModuleRunning;
     TfmGroups& frame() { return *frame_; }
 
     // Opens the groups of the last run (the shipped ones at the first start).
@@ -77,6 +80,7 @@ private:
     TFunctionInserter inserter_;
     TfmGroups* frame_; // owned by the window
     TfrmMiniHelp* miniHelp_ = nullptr;
+    bool retrying_ = false;
     TfrmOpenDialog* openDialog_ =
         nullptr; // owned by the window // one for the program's life, owned by the window
 };

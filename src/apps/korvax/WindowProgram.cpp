@@ -64,6 +64,7 @@ TKorvaxProgram::TKorvaxProgram(const QString& root, bool traceLog)
     ui_.setMessageWindow(&window_.messageWindow());
     TraceLog(QStringLiteral("CalcSpot init"));
     groups_ = std::make_unique<TWindowGroups>(session_, window_, options_, extOptions_, ui_, root);
+    groups_->ModuleRunning = [this] { return modules_.RunningIndex() >= 0; };
     TraceLog(QStringLiteral("Groups create"));
     window_.ApplyOptions(true);
     TraceLog(QStringLiteral("Creating forms"));
@@ -125,7 +126,10 @@ void TKorvaxProgram::createModules() {
         const bool running = modules_.RunningIndex() >= 0;
         modules_.CancelAll();
         closeAfterRun_ = running;
-        return !running;
+        if (running) return false;
+        // A script still runs (its message box is open): the project and the
+        // boards it uses stay until it has returned, then the window closes.
+        return !(groups_ && groups_->groups().Closes().Defer(&window_, [this] { window_.close(); }));
     };
     QObject::connect(modulesPanel_, &TfmModules::runStarted, &window_,
                      [this] { window_.SetModuleRunning(true); });

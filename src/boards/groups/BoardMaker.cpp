@@ -83,6 +83,11 @@ void TBoardMaker::SetData(IBoard& board, const Variant& value) {
     }
 }
 
+Variant TBoardMaker::Data(const IBoard& board) const {
+    const auto* data = dynamic_cast<const TDataBoard*>(&board);
+    return data ? data->Table().Data() : Variant::null();
+}
+
 void TBoardMaker::SaveUserBoard(IBoard& board) {
     auto* data = dynamic_cast<TDataBoard*>(&board);
     if (!data || !data->Table().IsUser()) return;

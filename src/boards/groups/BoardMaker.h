@@ -31,6 +31,8 @@ public:
     virtual void ReloadUserBoard(IBoard& board) = 0;
     // A data board's data replaced (Null clears it); throws EM.
     virtual void SetData(IBoard& board, const Variant& value) = 0;
+    // A data board's whole table as one value; Null for other boards.
+    virtual Variant Data(const IBoard& board) const = 0;
     // A user data board writes its file; throws EM.
     virtual void SaveUserBoard(IBoard& board) = 0;
     // The board's descriptive record.
@@ -49,6 +51,7 @@ public:
     bool IsUserBoard(const IBoard& board) const override;
     void ReloadUserBoard(IBoard& board) override;
     void SetData(IBoard& board, const Variant& value) override;
+    Variant Data(const IBoard& board) const override;
     void SaveUserBoard(IBoard& board) override;
     TBrdInfo Info(const IBoard& board) const override;
 

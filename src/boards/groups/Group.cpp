@@ -2,6 +2,7 @@
 
 #include "boards/func/Func.h"
 #include "boards/groups/BoardMaker.h"
+#include "boards/groups/DeferredCloses.h"
 #include "core/messages/Messages.h"
 #include "core/script/BrdManager.h"
 #include "core/text/TextHelpers.h"
@@ -49,6 +50,7 @@ TGroup::~TGroup() {
         TReloadSuspension suspended(manager_);
         // Destroyed boards leave the manager's lists on their own.
         while (!boards_.empty()) {
+            if (Deferral) Deferral->Forget(boards_.back().get());
             if (OnBoardClosing) OnBoardClosing(*boards_.back());
             boards_.pop_back();
         }
@@ -275,12 +277,31 @@ void TGroup::insertBoard(int index, std::unique_ptr<IBoard> board) {
 bool TGroup::CloseBoardAt(int index) {
     IBoard* board = BoardAt(index);
     if (!board || !maker_.Close(*board)) return false;
+    if (Deferral) Deferral->Forget(board);
     if (OnBoardClosing) OnBoardClosing(*board);
+    // Destroyed on return, once everyone has been told.
+    const std::unique_ptr<IBoard> gone = std::move(boards_[size_t(index)]);
     boards_.erase(boards_.begin() + index);
     if (activeBoard_ >= BoardCount() || activeBoard_ > index) --activeBoard_;
     if (activeBoard_ < 0 && !boards_.empty()) activeBoard_ = 0;
+    if (OnBoardClosed) OnBoardClosed(*gone);
     changed();
     return true;
+}
+
+bool TGroup::RequestCloseBoard(int index) {
+    IBoard* board = BoardAt(index);
+    if (!board) return false;
+    // The board is found again by its address: its tab may have moved meanwhile.
+    if (Deferral && Deferral->Defer(board, [this, board] {
+            for (int i = 0; i < BoardCount(); ++i)
+                if (boards_[size_t(i)].get() == board) {
+                    CloseBoardAt(i);
+                    return;
+                }
+        }))
+        return true;
+    return CloseBoardAt(index);
 }
 
 bool TGroup::CloseAllBoards() {

@@ -17,6 +17,7 @@ namespace kx {
 
 class IBoardMaker;
 class TBrdManager;
+class TDeferredCloses;
 class UiHooks;
 
 // Script reloads wait while this lives; the deferred reload happens when the
@@ -70,6 +71,9 @@ public:
     IBoard* NewUserBoard(const QString& name = {});
     // Asks the board to close; false when it refuses (nothing changes then).
     bool CloseBoardAt(int index);
+    // The user's close of the board at `index`: at once, or while a run is in
+    // progress (see Deferral) once it has returned. False when it refused.
+    bool RequestCloseBoard(int index);
     // Closes boards from the first on; stops at the first that refuses (the
     // group keeps it and the ones after it) and answers whether all closed.
     bool CloseAllBoards();
@@ -111,11 +115,15 @@ public:
     bool Closing = false;
     // Where new user data boards go ("Temp/" of the root unless set).
     QString UserFolder;
+    // Where the user's closes wait while a run is in progress; null: they never wait.
+    TDeferredCloses* Deferral = nullptr;
 
     // A board joined the group at `index` (the widget makes its page).
     std::function<void(IBoard&, int index)> OnBoardOpened;
     // A board is about to leave the group (the widget drops its page).
     std::function<void(IBoard&)> OnBoardClosing;
+    // A board closed (the piles forget it where it was expanded).
+    std::function<void(IBoard&)> OnBoardClosed;
     // Tabs were reordered or renamed, or the shown board changed.
     std::function<void()> OnChanged;
     // A data board opened (the piles lay themselves out again).

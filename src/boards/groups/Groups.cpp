@@ -51,6 +51,14 @@ TGroup* TGroups::Add(const QString& fileName) {
 
 void TGroups::wire(TGroup& group) {
     group.OnLayoutNeeded = [this] { UpdateVis(); };
+    group.Deferral = &closes_;
+    group.OnBoardClosed = [this](IBoard& board) {
+        const bool wasExpanded = fullExpanded_ == &board ||
+                                 std::find(expanded_.begin(), expanded_.end(), &board) != expanded_.end();
+        dropExpanded(board);
+        // Its pile goes back to the groups.
+        if (wasExpanded) UpdateVis();
+    };
 }
 
 int TGroups::IndexOfGrp(const QString& name) const {
@@ -115,6 +123,7 @@ bool TGroups::closeGroup(TGroup& group) {
         return false;
     }
     group.Closing = true;
+    closes_.Forget(&group);
     if (OnGroupClosing) OnGroupClosing(group);
     const auto it =
         std::find_if(groups_.begin(), groups_.end(), [&](const auto& g) { return g.get() == &group; });
@@ -129,22 +138,15 @@ bool TGroups::Delete(int index) {
     TGroup* group = GroupAt(index);
     if (!group) group = ActiveGroup();
     if (!group) return false;
-    if (Busy && Busy()) {
-        // A script or module may still use the group's boards.
-        if (std::find(deferred_.begin(), deferred_.end(), group) == deferred_.end())
-            deferred_.push_back(group);
-        if (OnDeferred) OnDeferred();
+    // A script or module may still use the group's boards; the group is
+    // looked for again when the run is over (it may have gone meanwhile).
+    if (closes_.Defer(group, [this, group] {
+            const auto open = std::find_if(groups_.begin(), groups_.end(),
+                                           [group](const auto& g) { return g.get() == group; });
+            if (open != groups_.end()) closeGroup(*group);
+        }))
         return true;
-    }
     return closeGroup(*group);
-}
-
-void TGroups::RunDeferred() {
-    if (Busy && Busy()) return;
-    std::vector<TGroup*> pending;
-    pending.swap(deferred_);
-    for (TGroup* group : pending)
-        if (IndexOfGrp(group->Name()) >= 0 && GroupAt(IndexOfGrp(group->Name())) == group) closeGroup(*group);
 }
 
 bool TGroups::Clear() {

@@ -5,6 +5,7 @@
 // and the block results of the workspace kept in user data boards. TfmGroups
 // shows it.
 
+#include "boards/groups/DeferredCloses.h"
 #include "boards/groups/Group.h"
 #include "core/workspace/WorkspaceEnv.h"
 
@@ -50,7 +51,7 @@ public:
     // Closes the group at `index` (outside the list: the active one) after
     // the save question "AutoSaveBG" asks for. False when there is no group
     // or one of its boards refused to close (the group stays open then).
-    // While Busy() answers true the close waits for RunDeferred().
+    // While a run is in progress the close waits in Closes().
     bool Delete(int index);
     // Closes every group; stops at the first that stays open.
     bool Clear();
@@ -121,13 +122,9 @@ public:
     std::function<void(TGroup&)> OnGroupClosing;
 
     // --- runs in progress
-    // Whether a script or module runs: closes wait for RunDeferred() then.
-    std::function<bool()> Busy;
-    // Carries out the closes asked for while a run went on.
-    void RunDeferred();
-    bool HasDeferred() const { return !deferred_.empty(); }
-    // A close was put off (the window tries RunDeferred again later).
-    std::function<void()> OnDeferred;
+    // Where the closes of groups and boards wait while a script or module
+    // runs; the window sets its Busy and retries RunDeferred.
+    TDeferredCloses& Closes() { return closes_; }
 
 private:
     bool closeGroup(TGroup& group);
@@ -142,9 +139,10 @@ private:
     IBoardMaker& maker_;
     UiHooks& ui_;
     const TOptions* options_;
+    // Before the groups: a group forgets its waiting closes as it goes.
+    TDeferredCloses closes_;
     std::vector<std::unique_ptr<TGroup>> groups_;
     TGroup* active_ = nullptr;
-    std::vector<TGroup*> deferred_;
     std::vector<IBoard*> expanded_;
     IBoard* fullExpanded_ = nullptr;
     int pileCount_ = 2;

@@ -53,6 +53,7 @@ public:
                                            FileKind(entry));
     }
     std::unique_ptr<IBoard> NewUserBoard(const QString& path, const QString& group) override {
+        if (refuseNewUser) throw EM("No room for " + path);
         return std::make_unique<FakeBoard>(QFileInfo(path).completeBaseName(), path, group, BoardKind::Data);
     }
     bool Close(IBoard& board) override {
@@ -63,7 +64,13 @@ public:
         return b.Kind() == BoardKind::Data && !b.FileName().endsWith(".dbd");
     }
     void ReloadUserBoard(IBoard&) override { ++reloads; }
-    void SetData(IBoard& b, const Variant& v) override { static_cast<FakeBoard&>(b).data = v; }
+    void SetData(IBoard& b, const Variant& v) override {
+        if (refuseData) throw EM("The data do not fit.");
+        static_cast<FakeBoard&>(b).data = v;
+    }
+    Variant Data(const IBoard& b) const override { return static_cast<const FakeBoard&>(b).data; }
+    bool refuseData = false;
+    bool refuseNewUser = false;
     void SaveUserBoard(IBoard& b) override { saved << b.BoardName(); }
     QStringList saved;
     TBrdInfo Info(const IBoard& b) const override {

@@ -144,18 +144,18 @@ TEST_F(Piles, ClosesAskedForDuringARunWaitUntilItEnds) {
     addAll();
     bool running = true;
     int deferrals = 0;
-    piles->Busy = [&] { return running; };
-    piles->OnDeferred = [&] { ++deferrals; };
+    piles->Closes().Busy = [&] { return running; };
+    piles->Closes().OnDeferred = [&] { ++deferrals; };
     EXPECT_TRUE(piles->Delete(0));
     EXPECT_EQ(deferrals, 1);
-    EXPECT_TRUE(piles->HasDeferred());
+    EXPECT_TRUE(piles->Closes().HasDeferred());
     EXPECT_EQ(piles->GroupCount(), 3) << "the run may still use the group's boards";
-    piles->RunDeferred();
+    piles->Closes().RunDeferred();
     EXPECT_EQ(piles->GroupCount(), 3);
     running = false;
-    piles->RunDeferred();
+    piles->Closes().RunDeferred();
     EXPECT_EQ(piles->GroupList(), "G2,G3");
-    EXPECT_FALSE(piles->HasDeferred());
+    EXPECT_FALSE(piles->Closes().HasDeferred());
 }
 
 TEST_F(Piles, OpenFileNeedsAGroupForABoardAndClearsAnOpenUserBoard) {

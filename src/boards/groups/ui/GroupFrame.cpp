@@ -1,6 +1,7 @@
 #include "GroupFrame.h"
 
 #include "boards/groups/Group.h"
+#include "boards/groups/ui/GroupDrag.h"
 #include "core/messages/Messages.h"
 #include "platform/UiHooks.h"
 
@@ -123,6 +124,9 @@ TfmGroup::TfmGroup(TGroup& group, BoardPageFactory pages, UiHooks& ui, QWidget* 
         if (index >= 0 && index != group_.ActiveBoardIndex()) group_.SetActiveBoard(index);
     });
 
+    dragger_ = new TGroupDragger(*this, ui_);
+    connect(dragger_, &TGroupDragger::exchangeRequested, this, &TfmGroup::exchangeRequested);
+
     for (int i = 0; i < group_.BoardCount(); ++i)
         boardOpened(*group_.BoardAt(i), i);
     group_.OnBoardOpened = [this](IBoard& board, int index) { boardOpened(board, index); };
@@ -222,7 +226,7 @@ void TfmGroup::syncFromGroup() {
 void TfmGroup::removeActiveBoard() {
     if (group_.BoardCount() == 0) return;
     if (ui_.askYesNo(QStringLiteral("Remove the active board ?")) != MsgButton::Yes) return;
-    group_.CloseBoardAt(group_.ActiveBoardIndex());
+    group_.RequestCloseBoard(group_.ActiveBoardIndex());
 }
 
 QMenu* TfmGroup::boardMenu(int index) {
@@ -270,7 +274,7 @@ QMenu* TfmGroup::boardMenu(int index) {
     pmBoard_->addSeparator();
     QAction* close = pmBoard_->addAction(QStringLiteral("Close"), this, [this] {
         if (ui_.askYesNo(QStringLiteral("Remove the active board ?")) == MsgButton::Yes)
-            group_.CloseBoardAt(menuIndex_);
+            group_.RequestCloseBoard(menuIndex_);
     });
     close->setObjectName(QStringLiteral("mBrdClose"));
     return pmBoard_;

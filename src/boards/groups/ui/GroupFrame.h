@@ -15,6 +15,7 @@ namespace kx {
 
 class IBoard;
 class TGroup;
+class TGroupDragger;
 class UiHooks;
 
 // Makes the widget that shows a board (its parent is set by the caller).
@@ -47,6 +48,8 @@ public:
 
     // Shows the group's state: title, tabs, the shown board, the active colours.
     void syncFromGroup();
+    // Drags the tabs and the title and takes their drops.
+    TGroupDragger* dragger() const { return dragger_; }
 
 signals:
     void addRequested(kx::TfmGroup* frame);
@@ -55,6 +58,8 @@ signals:
     void expandRequested(kx::IBoard* board);
     void restoreRequested(kx::IBoard* board);
     void miniHelpRequested(kx::TfmGroup* frame, int boardIndex);
+    // The title of `source` was dropped on the title of `target` (this frame).
+    void exchangeRequested(kx::TfmGroup* source, kx::TfmGroup* target);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,6 +80,7 @@ private:
     QTabWidget* pcGroup_;
     QMenu* pmBoard_;
     QMenu* pmGroup_;
+    TGroupDragger* dragger_;
     int menuIndex_ = -1;
     // Each tab holds a holder; the board's page is made the first time its
     // tab is shown (a start with many groups makes only the shown pages).

@@ -68,6 +68,9 @@ void TfmGroups::groupAdded(TGroup& group) {
             [this](TfmGroup* f) { emit addBoardRequested(&f->group()); });
     connect(frame, &TfmGroup::expandRequested, this, [this](IBoard* b) { groups_.ExpandToPile(*b); });
     connect(frame, &TfmGroup::restoreRequested, this, [this](IBoard* b) { groups_.Restore(*b); });
+    connect(frame, &TfmGroup::exchangeRequested, this, [this](TfmGroup* source, TfmGroup* target) {
+        groups_.Exchange(source->group().Name(), target->group().Name());
+    });
     connect(frame, &TfmGroup::miniHelpRequested, this,
             [this](TfmGroup* f, int index) { emit miniHelpRequested(&f->group(), index); });
 }
