@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -26,6 +27,7 @@ class TfmGroups;
 class TfrmMiniHelp;
 class TfrmOpenDialog;
 class TfrmKorvax;
+class TfrmNewGrp;
 class UiHooks;
 
 class TWindowGroups {
@@ -52,7 +54,10 @@ public:
 
     // The commands of the menus.
     void OpenBoardOrGroup(const QString& file);
-    void NewGroup(const QString& name);
+    // The group dialog in its new mode; the group it describes is written and opened.
+    void NewGroup();
+    // The group dialog for an open group; the group takes the edit.
+    void EditGroup(TGroup& group);
     // The mini help window for a board of the group (outside its boards: the group).
     void ShowMiniHelp(TGroup& group, int boardIndex);
     // The open dialog on `page` (−1: the page last shown); the chosen file or empty.
@@ -63,6 +68,8 @@ private:
     void wireCommands();
     void insertText(const QString& text, bool replaceSelection);
     void retryDeferred();
+    std::optional<TGroupEdit> runGroupDialog(const TGroupEditForm& form);
+    void openHelp();
 
     TCalculatorSession& session_;
     TfrmKorvax& window_;
@@ -77,8 +84,9 @@ private:
     TFunctionInserter inserter_;
     TfmGroups* frame_; // owned by the window
     TfrmMiniHelp* miniHelp_ = nullptr;
-    TfrmOpenDialog* openDialog_ =
-        nullptr; // owned by the window // one for the program's life, owned by the window
+    // One of each for the program's life, owned by the window.
+    TfrmOpenDialog* openDialog_ = nullptr;
+    TfrmNewGrp* groupDialog_ = nullptr;
 };
 
 } // namespace kx
