@@ -234,6 +234,8 @@ void TWindowGroups::EditGroup(TGroup& group) {
     } catch (const EM& e) {
         ui_.showMessage(e.message());
     }
+    // The board browser lists the groups by name.
+    groups_.UpdateVis();
 }
 
 void TWindowGroups::wireCommands() {
