@@ -346,7 +346,7 @@ void TGroup::ApplyEdit(const TGroupEdit& edit) {
 }
 
 void TGroup::takeName(const QString& name, const QString& file) {
-    if (name != name_ && !SameName(name, name_) && manager_.IndexOfGroup(name) >= 0)
+    if (!SameName(name, name_) && manager_.IndexOfGroup(name) >= 0)
         throw EM(QStringLiteral("Duplicated group names -> ") + name);
     // Saving must never overwrite the file of a group that is not open.
     if (file != GroupFile && QFileInfo::exists(file))
