@@ -5,6 +5,7 @@
 #include "boards/groups/ui/BoardBrowserWidget.h"
 #include "boards/groups/ui/GroupsFrame.h"
 #include "boards/groups/ui/MiniHelpWindow.h"
+#include "boards/groups/ui/NewGroupDialog.h"
 #include "boards/groups/ui/OpenDialog.h"
 #include "boards/ui/FuncBoardWidget.h"
 #include "core/app/CalculatorSession.h"
@@ -60,8 +61,12 @@ TWindowGroups::TWindowGroups(TCalculatorSession& session, TfrmKorvax& window, TO
     QObject::connect(frame_, &TfmGroups::addBoardRequested, frame_, [this](TGroup* group) {
         groups_.SetActiveGroup(groups_.IndexOfGrp(group->Name()));
         const QString file = ChooseFile(TfrmOpenDialog::Functions);
-        if (!file.isEmpty()) OpenBoardOrGroup(file);
+        if (file.isEmpty()) return;
+        groups_.AddToGroup(*group, file);
+        extOptions_.AddRecentBoard(file);
     });
+    QObject::connect(frame_, &TfmGroups::editGroupRequested, frame_,
+                     [this](TGroup* group) { EditGroup(*group); });
     auto* browser = new TBrdBrowser(groups_);
     browser->Evaluate = [this](const QString& text) {
         Variant value;
@@ -206,25 +211,38 @@ void TWindowGroups::OpenBoardOrGroup(const QString& file) {
     extOptions_.AddRecentBoard(file);
 }
 
-void TWindowGroups::NewGroup(const QString& name) {
-    if (!TGroup::ValidGroupName(name)) {
-        ui_.showMessage(QStringLiteral("The name is not a valid identifier."));
-        return;
+std::optional<TGroupEdit> TWindowGroups::runGroupDialog(const TGroupEditForm& form) {
+    if (!groupDialog_) {
+        groupDialog_ = new TfrmNewGrp(ui_, &window_);
+        QObject::connect(groupDialog_, &TfrmNewGrp::helpRequested, groupDialog_, [this] { openHelp(); });
     }
-    const QString path = root_ + QLatin1String(folder::Groups) + name + QStringLiteral(".grp");
-    if (QFileInfo::exists(path) &&
-        ui_.askYesNo(QStringLiteral("Group file \"") + path +
-                     QStringLiteral("\" already exists. Overwrite it now?")) != MsgButton::Yes)
-        return;
+    return groupDialog_->Execute(form);
+}
+
+// The help pages have no topics of their own yet: the contents open.
+void TWindowGroups::openHelp() {
+    const QString index = root_ + QStringLiteral("Help/index.html");
+    if (QFileInfo::exists(index))
+        ui_.openDocument(index);
+    else
+        ui_.showMessage(QStringLiteral("Help file is missing"));
+}
+
+void TWindowGroups::NewGroup() {
+    const auto edit = runGroupDialog(TGroupEditForm(root_ + QLatin1String(folder::Groups)));
+    if (edit) groups_.NewGroup(*edit);
+}
+
+void TWindowGroups::EditGroup(TGroup& group) {
+    const auto edit = runGroupDialog(TGroupEditForm(group, root_ + QLatin1String(folder::Groups)));
+    if (!edit) return;
     try {
-        TGroupText empty;
-        empty.MiniHelp = {name};
-        WriteGroupFile(path, empty);
+        group.ApplyEdit(*edit);
     } catch (const EM& e) {
         ui_.showMessage(e.message());
-        return;
     }
-    groups_.Add(path);
+    // The board browser lists the groups by name.
+    groups_.UpdateVis();
 }
 
 void TWindowGroups::wireCommands() {
@@ -238,12 +256,7 @@ void TWindowGroups::wireCommands() {
         const QString file = ChooseFile(-1);
         if (!file.isEmpty()) OpenBoardOrGroup(file);
     });
-    wire("New/Group of Boards...", [this] {
-        bool ok = false;
-        const QString name =
-            ui_.inputText(QStringLiteral("&Name"), QStringLiteral("New Group of Boards"), QString(), &ok);
-        if (ok) NewGroup(name.trimmed());
-    });
+    wire("New/Group of Boards...", [this] { NewGroup(); });
     wire("New/User Data Board", [this] {
         TGroup* group = groups_.ActiveGroup();
         if (!group) {

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -27,6 +28,7 @@ class TfmGroups;
 class TfrmMiniHelp;
 class TfrmOpenDialog;
 class TfrmKorvax;
+class TfrmNewGrp;
 class UiHooks;
 
 class TWindowGroups {
@@ -55,7 +57,10 @@ public:
 
     // The commands of the menus.
     void OpenBoardOrGroup(const QString& file);
-    void NewGroup(const QString& name);
+    // The group dialog in its new mode; the group it describes is written and opened.
+    void NewGroup();
+    // The group dialog for an open group; the group takes the edit.
+    void EditGroup(TGroup& group);
     // The mini help window for a board of the group (outside its boards: the group).
     void ShowMiniHelp(TGroup& group, int boardIndex);
     // The open dialog on `page` (−1: the page last shown); the chosen file or empty.
@@ -66,6 +71,8 @@ private:
     void wireCommands();
     void insertText(const QString& text, bool replaceSelection);
     void retryDeferred();
+    std::optional<TGroupEdit> runGroupDialog(const TGroupEditForm& form);
+    void openHelp();
 
     TCalculatorSession& session_;
     TfrmKorvax& window_;
@@ -81,8 +88,9 @@ private:
     TfmGroups* frame_; // owned by the window
     TfrmMiniHelp* miniHelp_ = nullptr;
     bool retrying_ = false;
-    TfrmOpenDialog* openDialog_ =
-        nullptr; // owned by the window // one for the program's life, owned by the window
+    // One of each for the program's life, owned by the window.
+    TfrmOpenDialog* openDialog_ = nullptr;
+    TfrmNewGrp* groupDialog_ = nullptr;
 };
 
 } // namespace kx

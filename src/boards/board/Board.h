@@ -71,6 +71,7 @@ public:
     QString BoardName() const override { return Info.Name; }
     void SetBoardName(const QString& name) override { Info.Name = name; }
     QString GroupName() const override { return groupName_; }
+    void SetGroupName(const QString& name) override { groupName_ = name; }
     BoardKind Kind() const override { return kind_; }
     QString FileName() const override { return fileName_; }
     void SetFileName(const QString& name) override { fileName_ = name; }

@@ -274,6 +274,23 @@ void TGroup::insertBoard(int index, std::unique_ptr<IBoard> board) {
     changed();
 }
 
+void TGroup::OpenBoardsAt(int index, const QStringList& entries) {
+    TReloadSuspension suspended(manager_);
+    int at = index >= 0 && index < BoardCount() ? index : -1;
+    for (const QString& entry : entries) {
+        const int before = BoardCount();
+        try {
+            OpenBoardAt(at, entry);
+        } catch (const EM& e) {
+            ui_.showMessage(e.message());
+            break; // the group is full
+        }
+        // The next board goes after this one; one already here stays where it was.
+        if (at >= 0 && BoardCount() > before) ++at;
+        ui_.processEvents();
+    }
+}
+
 bool TGroup::CloseBoardAt(int index) {
     IBoard* board = BoardAt(index);
     if (!board || !maker_.Close(*board)) return false;
@@ -336,25 +353,48 @@ bool TGroup::RenameBoardAt(int index) {
 void TGroup::Rename(const QString& newName) {
     const QString name = newName.trimmed();
     if (!ValidGroupName(name)) throw EM(QStringLiteral("The name is not a valid identifier."));
-    if (SameName(name, name_)) return;
-    // Open boards are registered under the group's name.
-    if (!boards_.empty())
-        throw EM(QStringLiteral("Close the boards of \"") + name_ + QStringLiteral("\" before renaming it."));
-    const int other = manager_.IndexOfGroup(name);
-    if (other >= 0) throw EM(QStringLiteral("Duplicated group names -> ") + name);
+    if (name == name_) return;
     const QString folder = GroupFile.isEmpty() ? rootPath(folder::Groups)
                                                : QFileInfo(GroupFile).absolutePath() + QLatin1Char('/');
-    const QString newFile = folder + name + QStringLiteral(".grp");
-    // Saving must never overwrite the file of a group that is not open.
-    if (QFileInfo::exists(newFile))
-        throw EM(QStringLiteral("Group file \"") + QDir::toNativeSeparators(newFile) +
-                 QStringLiteral("\" already exists."));
-    if (registered_) manager_.RemoveGroup(name_);
-    manager_.AddGroup(name);
-    registered_ = true;
-    name_ = name;
-    GroupFile = newFile;
+    takeName(name, folder + name + QStringLiteral(".grp"));
     changed();
+}
+
+void TGroup::ApplyEdit(const TGroupEdit& edit) {
+    GroupMiniHelp = edit.MiniHelp;
+    GroupKeywords = edit.Keywords;
+    GroupHyperlink = edit.Hyperlink.trimmed().isEmpty() ? DefaultGroupHyperlink : edit.Hyperlink.trimmed();
+    GroupModified = true;
+    try {
+        if (!ValidGroupName(edit.Name)) throw EM(QStringLiteral("The name is not a valid identifier."));
+        takeName(edit.Name, QFileInfo(edit.GroupFile).absoluteFilePath());
+    } catch (const EM&) {
+        changed(); // the title shows the old name again, the hint the new texts
+        throw;
+    }
+    changed();
+}
+
+void TGroup::takeName(const QString& name, const QString& file) {
+    if (!SameName(name, name_) && manager_.IndexOfGroup(name) >= 0)
+        throw EM(QStringLiteral("Duplicated group names -> ") + name);
+    // Saving must never overwrite the file of a group that is not open.
+    if (file != GroupFile && QFileInfo::exists(file))
+        throw EM(QStringLiteral("Group file \"") + QDir::toNativeSeparators(file) +
+                 QStringLiteral("\" already exists."));
+    if (name != name_) {
+        // The boards are re-keyed in place, so they stay open and callable.
+        if (registered_) {
+            manager_.RenameGroup(name_, name);
+        } else {
+            manager_.AddGroup(name);
+            registered_ = true;
+        }
+        for (const auto& board : boards_)
+            board->SetGroupName(name);
+        name_ = name;
+    }
+    GroupFile = file;
 }
 
 } // namespace kx

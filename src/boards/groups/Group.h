@@ -3,6 +3,7 @@
 // boards in tab order, and the registration of its name with the board
 // manager. TfmGroup shows it.
 
+#include "boards/groups/GroupEditForm.h"
 #include "boards/groups/GroupFile.h"
 #include "core/script/Board.h"
 
@@ -69,6 +70,9 @@ public:
     // A new, empty user data board in UserFolder: named `name` when no board
     // has that name, else a free «dt»n name. Null after a message when none results.
     IBoard* NewUserBoard(const QString& name = {});
+    // Opens the entries in their order from tab `index` on (−1: appended),
+    // with one script reload at the end. Entries that fail are left out.
+    void OpenBoardsAt(int index, const QStringList& entries);
     // Asks the board to close; false when it refuses (nothing changes then).
     bool CloseBoardAt(int index);
     // The user's close of the board at `index`: at once, or while a run is in
@@ -98,10 +102,16 @@ public:
 
     // The name shown in the title; registered with the board manager while the group is open.
     const QString& Name() const { return name_; }
-    // Takes a new name (and GroupFile in the same folder). Raises EM when the
-    // name is no identifier of at most 12 characters, is "temp", is another
-    // open group's, or names another group's file there: nothing changes then.
+    // Takes a new name (and GroupFile in the same folder); the open boards
+    // follow it, still known to the script. Raises EM when the name is no
+    // identifier of at most 12 characters, is "temp", is another open
+    // group's ("Duplicated group names -> " + name), or names another group's
+    // file there: name and file stay as they were then.
     void Rename(const QString& newName);
+    // The group dialog's edit: the three texts are taken over, then the name
+    // and GroupFile as Rename takes them (raising as it does, the texts kept).
+    // The group counts as modified either way.
+    void ApplyEdit(const TGroupEdit& edit);
     // Whether `name` may name a group (the new-group dialog's OK).
     static bool ValidGroupName(const QString& name);
 
@@ -136,6 +146,7 @@ private:
     IBoard* openNew(int index, const QString& fileName);
     void insertBoard(int index, std::unique_ptr<IBoard> board);
     void changed();
+    void takeName(const QString& name, const QString& file);
 
     TBrdManager& manager_;
     IBoardMaker& maker_;

@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "platform/UiHooks.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -47,6 +48,63 @@ TGroup* TGroups::Add(const QString& fileName) {
     SetActiveGroup(GroupCount() - 1);
     UpdateVis();
     return &added;
+}
+
+TGroup* TGroups::NewGroup(const TGroupEdit& edit) {
+    // Another open group keeps its file: writing here would overwrite it.
+    if (IndexOfGrp(edit.Name) >= 0 || manager_.IndexOfGroup(edit.Name) >= 0) {
+        ui_.showMessage(QStringLiteral("Duplicated group names -> ") + edit.Name);
+        return nullptr;
+    }
+    const QString path = QFileInfo(edit.GroupFile).absoluteFilePath();
+    if (QFileInfo::exists(path) &&
+        ui_.askYesNo(QStringLiteral("Group file \"") + QDir::toNativeSeparators(path) +
+                     QStringLiteral("\" already exists. Overwrite it now?")) != MsgButton::Yes)
+        return nullptr;
+    TGroupText text;
+    text.MiniHelp = edit.MiniHelp;
+    if (edit.Hyperlink.trimmed() != DefaultGroupHyperlink) text.Hyperlink = edit.Hyperlink.trimmed();
+    text.Keywords = edit.Keywords;
+    try {
+        WriteGroupFile(path, text);
+    } catch (const EM& e) {
+        ui_.showMessage(e.message());
+        return nullptr;
+    }
+    return Add(path);
+}
+
+void TGroups::AddToGroup(TGroup& group, const QString& fileName) {
+    SetActiveGroup(IndexOfGrp(group.Name()));
+    if (!fileName.endsWith(QLatin1String(".grp"), Qt::CaseInsensitive)) {
+        try {
+            group.OpenBoardAt(group.ActiveBoardIndex(), fileName);
+        } catch (const EM& e) {
+            ui_.showMessage(e.message());
+        }
+        return;
+    }
+    const int answer = ui_.askChoice(
+        QStringLiteral("Do you like to add the boards from that group to the active group (Yes)\n"
+                       "or just open the group (No) or cancel the operation (Cancel) ?"),
+        {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")});
+    if (answer == 1) {
+        Add(fileName);
+        return;
+    }
+    if (answer != 0) return;
+    TGroupText other;
+    try {
+        other = ReadGroupFile(QFileInfo(GroupFilePath(fileName)).absoluteFilePath());
+    } catch (const EM& e) {
+        ui_.showMessage(e.message());
+        return;
+    }
+    const bool wasSuspended = layoutSuspended_;
+    layoutSuspended_ = true;
+    group.OpenBoardsAt(group.ActiveBoardIndex(), other.Boards);
+    layoutSuspended_ = wasSuspended;
+    UpdateVis();
 }
 
 void TGroups::wire(TGroup& group) {

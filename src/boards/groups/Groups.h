@@ -48,6 +48,14 @@ public:
     // Opens the group file (a bare name from "Groups/" of the root); the new
     // group becomes the active one. Null after a message when it cannot be opened.
     TGroup* Add(const QString& fileName);
+    // A new group as the group dialog gave it: refused with a message when an
+    // open group has the name; asks before overwriting an existing file;
+    // writes the group file without boards and opens it. Null when nothing opened.
+    TGroup* NewGroup(const TGroupEdit& edit);
+    // The file chosen with a group's add button. A group file asks whether
+    // its boards join `group` at the shown tab (Yes), it opens as a group of
+    // its own (No) or nothing happens (Cancel); a board file opens at the shown tab.
+    void AddToGroup(TGroup& group, const QString& fileName);
     // Closes the group at `index` (outside the list: the active one) after
     // the save question "AutoSaveBG" asks for. False when there is no group
     // or one of its boards refused to close (the group stays open then).

@@ -98,6 +98,8 @@ public:
     virtual QString BoardName() const = 0;
     virtual void SetBoardName(const QString& name) = 0;
     virtual QString GroupName() const = 0;
+    // The board's group took another name (the managers re-key it).
+    virtual void SetGroupName(const QString& name) = 0;
     virtual BoardKind Kind() const = 0;
     virtual QString FileName() const = 0;
     virtual void SetFileName(const QString& name) = 0;

@@ -68,6 +68,24 @@ void TBoardRegistries::RemoveGroup(const QString& name) {
     groups_.erase(groups_.begin() + i);
 }
 
+void TBoardRegistries::RenameGroup(const QString& oldName, const QString& newName) {
+    const int i = IndexOfGroup(oldName);
+    if (i < 0) throw EM(QStringLiteral("No such group \"") + oldName + QStringLiteral("\""));
+    const int other = IndexOfGroup(newName);
+    if (other >= 0 && other != i)
+        throw EM(QStringLiteral("Group \"") + newName + QStringLiteral("\" already exists."));
+    if (!IsIdentifier(newName))
+        throw EM(QStringLiteral("Group name \"") + newName + QStringLiteral("\" is not valid."));
+    for (int b = 0; b < BoardCount(); ++b) {
+        IBoard* board = BoardAt(b);
+        if (SameName(board->GroupName(), oldName)) board->SetGroupName(newName);
+    }
+    for (TItemManager* registry : {static_cast<TItemManager*>(&funcs_), static_cast<TItemManager*>(&data_),
+                                   static_cast<TItemManager*>(&tools_)})
+        registry->RenameGroup(oldName, newName);
+    groups_[size_t(i)].first = newName;
+}
+
 QString TBoardRegistries::GroupNameAt(int index) const {
     return index >= 0 && index < GroupCount() ? groups_[size_t(index)].first : QString();
 }

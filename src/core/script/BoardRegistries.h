@@ -40,6 +40,11 @@ public:
     void AddGroup(const QString& name);
     // Raises EM for an unknown name.
     void RemoveGroup(const QString& name);
+    // The group keeps its place and its open boards under a new name: they
+    // are re-keyed, not reopened (the script names boards, never groups).
+    // Raises EM, changing nothing, for an unknown old name or a new name that
+    // another group has or that is no identifier.
+    void RenameGroup(const QString& oldName, const QString& newName);
     int GroupCount() const { return int(groups_.size()); }
     QString GroupNameAt(int index) const;
     int IndexOfGroup(const QString& name) const;

@@ -102,6 +102,9 @@ public:
     // --- groups
     void AddGroup(const QString& name) { boards_.AddGroup(name); }
     void RemoveGroup(const QString& name) { boards_.RemoveGroup(name); }
+    void RenameGroup(const QString& oldName, const QString& newName) {
+        boards_.RenameGroup(oldName, newName);
+    }
     int GroupCount() const { return boards_.GroupCount(); }
     QString GroupNameAt(int index) const { return boards_.GroupNameAt(index); }
     int IndexOfGroup(const QString& name) const { return boards_.IndexOfGroup(name); }

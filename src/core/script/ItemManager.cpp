@@ -47,6 +47,12 @@ bool TItemManager::Remove(const QString& key) {
     return true;
 }
 
+void TItemManager::RenameGroup(const QString& oldName, const QString& newName) {
+    for (int i = 0; i < Count(); ++i)
+        if (SameName(GroupName(i), oldName))
+            items_[size_t(i)].first = newName + QLatin1Char('.') + BoardName(i);
+}
+
 QStringList TItemManager::DistinctBoardNames() const {
     QStringList names;
     for (int i = 0; i < Count(); ++i)

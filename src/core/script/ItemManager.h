@@ -35,6 +35,9 @@ public:
     void Clear() { items_.clear(); }
     void Add(const QString& key, IBoard* board) { items_.emplace_back(key, board); }
     bool Remove(const QString& key);
+    // The boards of group `oldName` are listed under `newName` from now on,
+    // in their places; the boards themselves are told by the caller.
+    void RenameGroup(const QString& oldName, const QString& newName);
 
     // Puts this kind's names into the tokenizer's word lists.
     virtual void UpdateWordLists(TSynVBScriptSyn& highlighter) const { (void)highlighter; }

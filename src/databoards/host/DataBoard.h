@@ -45,6 +45,7 @@ public:
     // A data board's name is its file's: it changes only through SaveAs.
     void SetBoardName(const QString& name) override { (void)name; }
     QString GroupName() const override { return group_; }
+    void SetGroupName(const QString& name) override { group_ = name; }
     BoardKind Kind() const override { return BoardKind::Data; }
     QString FileName() const override { return data_.FileName(); }
     // The file changes only through SaveAs.

@@ -5,6 +5,7 @@
 
 #include "boards/func/Func.h"
 #include "boards/groups/ui/GroupsFrame.h"
+#include "boards/groups/ui/NewGroupDialog.h"
 #include "boards/highlighter/SynVBScriptSyn.h"
 #include "boards/ui/FuncBoardWidget.h"
 #include "core/ui/MessageWindow.h"
@@ -16,9 +17,13 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 #include <QtTest>
 
@@ -50,6 +55,21 @@ int sampledColours(const QImage& image) {
         for (int x = 0; x < image.width(); x += 7)
             colours.insert(image.pixel(x, y));
     return int(colours.size());
+}
+
+// Fills the group dialog once it runs and presses OK.
+void answerGroupDialog(const QString& name, const QString& miniHelp) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, name, miniHelp] {
+        auto* dialog = qobject_cast<TfrmNewGrp*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        poll->deleteLater();
+        poll->stop();
+        dialog->nameEdit()->setText(name);
+        dialog->miniHelpMemo()->setPlainText(miniHelp);
+        dialog->okButton()->click();
+    });
+    poll->start(20);
 }
 
 } // namespace
@@ -159,6 +179,50 @@ private Q_SLOTS:
         const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
         const QString out = qEnvironmentVariable("KORVAX_SCREENSHOT", QStringLiteral("korvax-window.png"));
         QVERIFY(shot.save(QFileInfo(out).path() + QStringLiteral("/groups-") + QFileInfo(out).fileName()));
+        QVERIFY(window.close());
+    }
+
+    // The group dialog from a group's title menu renames it with its boards
+    // open; from the New command it makes a group that opens in the piles.
+    void theGroupDialogRenamesAGroupWithItsBoardsOpenAndMakesANewOne() {
+        QTemporaryDir dir;
+        const QString root = dir.path() + QLatin1Char('/');
+        QVERIFY(copyTree(QStringLiteral(KORVAX_TEMPLATE_DIR "/"), root));
+        TKorvaxProgram program(root, false);
+        program.options().retrieveLastProject = false;
+        program.options().autoSaveKXp = QStringLiteral("No");
+        program.options().autoSaveBG = QStringLiteral("No");
+        TfrmKorvax& window = program.window();
+        program.Show(root + QStringLiteral("Projects/Projectile.kxp"));
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(window.Started());
+        window.messageWindow().hide();
+
+        TGroups& groups = program.groups().groups();
+        TGroup& math = *groups.GroupAt(groups.IndexOfGrp(QStringLiteral("Math")));
+        QVERIFY(math.IndexOfBoard(QStringLiteral("Trig")) >= 0);
+        TfmGroup* frame = program.groups().frame().frame(math);
+        QVERIFY(frame);
+        QAction* edit = nullptr;
+        for (QAction* a : frame->groupMenu()->actions())
+            if (a->objectName() == QStringLiteral("mGrpEdit")) edit = a;
+        QVERIFY(edit);
+        answerGroupDialog(QStringLiteral("Algebra"), QStringLiteral("Algebra boards"));
+        edit->trigger();
+        QCOMPARE(math.Name(), QStringLiteral("Algebra"));
+        QCOMPARE(frame->title()->text(), QStringLiteral(" Algebra"));
+        QCOMPARE(math.GroupFile, root + QStringLiteral("Groups/Algebra.grp"));
+        QVERIFY(math.GroupModified);
+        Variant v;
+        QVERIFY2(program.session().manager().EvalExpr(QStringLiteral("Trig.Asin(1)*2"), v),
+                 qPrintable(program.session().manager().LastError()));
+        QVERIFY(qAbs(v.toDouble() - M_PI) < 1e-12);
+
+        answerGroupDialog(QStringLiteral("Optics"), QStringLiteral("Lenses"));
+        window.command(QStringLiteral("New/Group of Boards..."))->trigger();
+        QVERIFY(groups.GroupList().endsWith(QStringLiteral(",Optics")));
+        QCOMPARE(groups.ActiveGroup()->GroupMiniHelp, QStringList{QStringLiteral("Lenses")});
+        QVERIFY(QFileInfo::exists(root + QStringLiteral("Groups/Optics.grp")));
         QVERIFY(window.close());
     }
 

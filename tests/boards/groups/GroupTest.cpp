@@ -133,6 +133,108 @@ TEST_F(GroupLoad, ClosingTheGroupGivesItsNameAndBoardsBack) {
     EXPECT_FALSE(manager->EvalQuiet("Trig.Asin(1)", v));
 }
 
+TEST_F(GroupLoad, AnEditRenamesTheGroupWithItsOpenBoardsStillCallableAndClosable) {
+    writeGroup("Math", "[MiniHelp]\nMath\n[Boards]\nTrig.wsc\nConstants.dbd\n");
+    writeGroup("Stat", "[MiniHelp]\nStat\n[Boards]\nTrig.wsc\n");
+    TGroup other(*manager, maker(), ui);
+    ASSERT_TRUE(other.LoadGroup(path("Groups/Stat.grp")));
+    {
+        TGroup group(*manager, maker(), ui);
+        ASSERT_TRUE(group.LoadGroup(path("Groups/Math.grp")));
+        int changes = 0;
+        group.OnChanged = [&] { ++changes; };
+        TGroupEdit edit = TGroupEditForm(group, path("Groups")).Result();
+        edit.Name = "Angles";
+        edit.GroupFile = path("Groups/Angles.grp");
+        edit.MiniHelp = {"Angles", "renamed"};
+        edit.Keywords = "trig";
+        group.ApplyEdit(edit);
+        EXPECT_EQ(changes, 1) << "the title follows";
+        EXPECT_EQ(group.Name(), "Angles");
+        EXPECT_EQ(group.GroupFile, path("Groups/Angles.grp"));
+        EXPECT_EQ(group.GroupMiniHelp, (QStringList{"Angles", "renamed"}));
+        EXPECT_EQ(group.GroupKeywords, "trig");
+        EXPECT_EQ(group.GroupHyperlink, DefaultGroupHyperlink) << "an empty hyperlink reads as the default";
+        EXPECT_TRUE(group.GroupModified);
+        EXPECT_LT(manager->IndexOfGroup("Math"), 0);
+        ASSERT_GE(manager->IndexOfGroup("Angles"), 0);
+        EXPECT_EQ(manager->GroupItems(manager->IndexOfGroup("Angles"))->Count(), 2);
+        EXPECT_GE(manager->Functions().IndexOf("Angles.Trig"), 0);
+        EXPECT_GE(manager->Data().IndexOf("Angles.Constants"), 0);
+        for (int i = 0; i < group.BoardCount(); ++i)
+            EXPECT_EQ(group.BoardAt(i)->GroupName(), "Angles");
+        Variant v;
+        ASSERT_TRUE(manager->EvalExpr("Trig.Asin(1)*2", v)) << manager->LastError().toStdString();
+        EXPECT_NEAR(v.toDouble(), M_PI, 1e-12);
+        ASSERT_TRUE(manager->EvalExpr("Constants.nRow()", v)) << manager->LastError().toStdString();
+        EXPECT_GT(v.toDouble(), 0);
+        group.SaveGroup();
+        EXPECT_EQ(ReadGroupFile(path("Groups/Angles.grp")).Boards,
+                  (QStringList{"Trig.wsc", "Constants.dbd"}));
+        EXPECT_EQ(ReadGroupFile(path("Groups/Math.grp")).MiniHelp, QStringList{"Math"})
+            << "the old file stays";
+        EXPECT_TRUE(ui.texts("message").isEmpty()) << ui.texts("message").join("\n").toStdString();
+        // The boards leave the script under their new key.
+        ASSERT_TRUE(group.CloseBoardAt(1));
+        EXPECT_EQ(manager->Data().Count(), 0);
+        EXPECT_FALSE(manager->EvalQuiet("Constants.nRow()", v));
+    }
+    EXPECT_EQ(manager->GroupCount(), 1);
+    EXPECT_EQ(manager->Functions().Count(), 1) << "Stat's Trig is left";
+    Variant v;
+    EXPECT_TRUE(manager->EvalExpr("Trig.Asin(1)", v)) << manager->LastError().toStdString();
+}
+
+TEST_F(GroupLoad, AnEditToANameInUseKeepsNameAndFileButTakesTheTexts) {
+    writeGroup("Math", "[MiniHelp]\nMath\n[Boards]\nTrig.wsc\n");
+    writeGroup("Stat", "[MiniHelp]\nStat\n[Boards]\n");
+    writeGroup("Closed", "[MiniHelp]\nClosed\n[Boards]\nHyper.wsc\n");
+    TGroup other(*manager, maker(), ui);
+    ASSERT_TRUE(other.LoadGroup(path("Groups/Stat.grp")));
+    TGroup group(*manager, maker(), ui);
+    ASSERT_TRUE(group.LoadGroup(path("Groups/Math.grp")));
+    const struct {
+        const char* what;
+        QString name;
+        QString message;
+    } refused[] = {
+        {"another open group's", "stat", "Duplicated group names -> stat"},
+        {"a closed group's file", "Closed",
+         "Group file \"" + QDir::toNativeSeparators(path("Groups/Closed.grp")) + "\" already exists."},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        int changes = 0;
+        group.OnChanged = [&] { ++changes; };
+        group.GroupModified = false;
+        TGroupEdit edit = TGroupEditForm(group, path("Groups")).Result();
+        edit.Name = c.name;
+        edit.GroupFile = path("Groups/" + c.name + ".grp");
+        edit.Keywords = c.what;
+        try {
+            group.ApplyEdit(edit);
+            ADD_FAILURE() << "renamed";
+        } catch (const EM& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+        EXPECT_EQ(changes, 1) << "the title shows the old name again";
+        EXPECT_EQ(group.Name(), "Math");
+        EXPECT_EQ(group.GroupFile, path("Groups/Math.grp"));
+        EXPECT_EQ(group.GroupKeywords, c.what);
+        EXPECT_TRUE(group.GroupModified);
+        EXPECT_GE(manager->Functions().IndexOf("Math.Trig"), 0);
+        EXPECT_GE(manager->IndexOfGroup("Stat"), 0);
+    }
+    EXPECT_EQ(ReadGroupFile(path("Groups/Closed.grp")).Boards, QStringList{"Hyper.wsc"});
+    // Only the case changes: still the group's own name.
+    TGroupEdit edit = TGroupEditForm(group, path("Groups")).Result();
+    edit.Name = "MATH";
+    group.ApplyEdit(edit);
+    EXPECT_EQ(group.Name(), "MATH");
+    EXPECT_EQ(manager->GroupNameAt(manager->IndexOfGroup("math")), "MATH");
+    EXPECT_GE(manager->Functions().IndexOf("MATH.Trig"), 0);
+}
+
 class GroupBoards : public GroupFixture {
 protected:
     FakeMaker maker;

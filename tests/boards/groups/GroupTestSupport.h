@@ -31,6 +31,7 @@ public:
     QString BoardName() const override { return name_; }
     void SetBoardName(const QString& n) override { name_ = n; }
     QString GroupName() const override { return group_; }
+    void SetGroupName(const QString& g) override { group_ = g; }
     BoardKind Kind() const override { return kind_; }
     QString FileName() const override { return file_; }
     void SetFileName(const QString& f) override { file_ = f; }

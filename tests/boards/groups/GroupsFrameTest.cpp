@@ -4,6 +4,7 @@
 #include "boards/groups/ui/GroupsFrame.h"
 
 #include "GroupTestSupport.h"
+#include "boards/groups/GroupEditForm.h"
 #include "boards/groups/Groups.h"
 #include "boards/groups/ui/BoardBrowserWidget.h"
 
@@ -115,27 +116,41 @@ TEST_F(PilesOnScreen, ClosingABoardFromItsMenuRemovesItsTab) {
     EXPECT_TRUE(groups->GroupAt(1)->GroupModified);
 }
 
-TEST_F(PilesOnScreen, TheTitleMenuSavesAndRenamesTheGroup) {
+TEST_F(PilesOnScreen, TheTitleMenuSavesAndItsEditRenamesTheGroupWithItsBoardsOpen) {
     TfmGroup* g3 = frameOf(2);
-    ASSERT_TRUE(groups->GroupAt(2)->CloseBoardAt(0));
+    TGroup& group = *groups->GroupAt(2);
+    ASSERT_TRUE(group.CloseBoardAt(0));
     auto item = [&](const char* name) {
         for (QAction* a : g3->groupMenu()->actions())
             if (a->objectName() == name) return a;
         return static_cast<QAction*>(nullptr);
     };
     item("mSave")->trigger();
-    EXPECT_FALSE(groups->GroupAt(2)->GroupModified);
+    EXPECT_FALSE(group.GroupModified);
     EXPECT_EQ(ReadGroupFile(path("Groups/G3.grp")).Boards, QStringList{"G3b.dbd"});
-    ui.inputs = {"G1"};
+    // "Edit..." asks the piles' owner for the group dialog.
+    std::vector<TGroup*> asked;
+    QObject::connect(frame.get(), &TfmGroups::editGroupRequested, [&](TGroup* g) { asked.push_back(g); });
+    ASSERT_EQ(item("mGrpEdit")->text(), "Edit...");
     item("mGrpEdit")->trigger();
-    EXPECT_EQ(ui.texts("message").last(), "Close the boards of \"G3\" before renaming it.");
-    ASSERT_TRUE(groups->GroupAt(2)->CloseAllBoards());
-    ui.inputs = {"G1"};
-    item("mGrpEdit")->trigger();
-    EXPECT_EQ(ui.texts("message").last(), "Duplicated group names -> G1");
-    ui.inputs = {"Fresh"};
-    item("mGrpEdit")->trigger();
+    EXPECT_EQ(asked, std::vector<TGroup*>{&group});
+    // A name in use: the title keeps the old name.
+    TGroupEdit edit = TGroupEditForm(group, path("Groups")).Result();
+    edit.Name = "G1";
+    edit.GroupFile = path("Groups/G1.grp");
+    EXPECT_THROW(group.ApplyEdit(edit), EM);
+    EXPECT_EQ(g3->title()->text(), " G3");
+    // Accepted while its board is open: the title, its hint and the piles' lookup follow.
+    edit.Name = "Fresh";
+    edit.GroupFile = path("Groups/Fresh.grp");
+    edit.MiniHelp = {"Fresh group", "more"};
+    group.ApplyEdit(edit);
     EXPECT_EQ(g3->title()->text(), " Fresh");
+    EXPECT_TRUE(g3->title()->toolTip().contains("Fresh group"));
+    EXPECT_EQ(groups->IndexOfGrp("Fresh"), 2);
+    EXPECT_EQ(group.BoardAt(0)->GroupName(), "Fresh");
+    emit g3->entered(g3);
+    EXPECT_EQ(groups->ActiveGroupIndex(), 2);
 }
 
 TEST_F(PilesOnScreen, ClickingAGroupMakesItTheActiveOne) {

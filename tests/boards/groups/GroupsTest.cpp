@@ -177,6 +177,98 @@ TEST_F(Piles, OpenFileNeedsAGroupForABoardAndClearsAnOpenUserBoard) {
     EXPECT_EQ(piles->GroupAt(0)->BoardCount(), 4) << "no second board";
 }
 
+TEST_F(Piles, AGroupFileChosenWithTheAddButtonAsksWhetherItsBoardsJoinTheGroup) {
+    writeGroup("Extra", "[MiniHelp]\nE\n[Boards]\nX1.wsc\n;X2.wsc\n'X3.wsc\n1=X4.dbd\nG1a.wsc\nX5.wsc\n");
+    ASSERT_NE(piles->Add("G1"), nullptr);
+    ASSERT_NE(piles->Add("G2"), nullptr);
+    TGroup& g1 = *piles->GroupAt(0);
+    auto names = [&] {
+        QStringList n;
+        for (int i = 0; i < g1.BoardCount(); ++i)
+            n << g1.BoardAt(i)->BoardName();
+        return n.join(' ');
+    };
+    g1.SetActiveBoard(1);
+    const QString question = "Do you like to add the boards from that group to the active group (Yes)\n"
+                             "or just open the group (No) or cancel the operation (Cancel) ? [Yes|No|Cancel]";
+    const struct {
+        const char* what;
+        int choice;
+        QString boards;
+        int groups;
+    } answers[] = {
+        {"cancel", 2, "G1a G1b", 2},
+        {"closed unanswered", -1, "G1a G1b", 2},
+        // In their order before the shown tab; one the group has stays where it is.
+        {"yes", 0, "G1a X1 X4 X5 G1b", 2},
+        {"no", 1, "G1a X1 X4 X5 G1b", 3},
+    };
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.what);
+        ui.events.clear();
+        piles->SetActiveGroup(1);
+        g1.SetActiveBoard(1);
+        ui.choices = {a.choice};
+        piles->AddToGroup(g1, path("Groups/Extra.grp"));
+        EXPECT_EQ(ui.texts("choice"), QStringList{question});
+        EXPECT_EQ(names(), a.boards);
+        ASSERT_EQ(piles->GroupCount(), a.groups);
+    }
+    EXPECT_EQ(piles->GroupAt(2)->Name(), "Extra");
+    EXPECT_EQ(piles->GroupAt(2)->BoardCount(), 4);
+    // A board file opens at the shown tab without a question.
+    ui.events.clear();
+    piles->SetActiveGroup(1);
+    g1.SetActiveBoard(0);
+    piles->AddToGroup(g1, "New.wsc");
+    EXPECT_EQ(names(), "New G1a X1 X4 X5 G1b");
+    EXPECT_EQ(piles->ActiveGroupIndex(), 0) << "the group whose button was pressed";
+    EXPECT_TRUE(ui.texts("choice").isEmpty());
+    // A group file that cannot be read adds nothing.
+    ui.choices = {0};
+    piles->AddToGroup(g1, path("Groups/Gone.grp"));
+    EXPECT_EQ(ui.texts("message").size(), 1);
+    EXPECT_EQ(names(), "New G1a X1 X4 X5 G1b");
+}
+
+TEST_F(Piles, ANewGroupIsWrittenWithItsTextsAndOpenedAfterTheOverwriteQuestion) {
+    ASSERT_NE(piles->Add("G1"), nullptr);
+    TGroupEdit edit{"Optics", {"Lenses", "and mirrors"}, "light", "", path("Groups/Optics.grp")};
+    TGroup* made = piles->NewGroup(edit);
+    ASSERT_NE(made, nullptr) << ui.texts("message").join("\n").toStdString();
+    EXPECT_EQ(made->Name(), "Optics");
+    EXPECT_EQ(made->BoardCount(), 0);
+    EXPECT_EQ(piles->ActiveGroup(), made);
+    EXPECT_TRUE(ui.texts("question").isEmpty());
+    EXPECT_EQ(ReadGroupFile(path("Groups/Optics.grp")),
+              (TGroupText{{"Lenses", "and mirrors"}, "", "light", {}}));
+    ASSERT_TRUE(piles->Delete(1));
+
+    // An existing file: No keeps it and opens nothing, Yes overwrites it.
+    const QString question = "Group file \"" + QDir::toNativeSeparators(path("Groups/G2.grp")) +
+                             "\" already exists. Overwrite it now?";
+    edit.Name = "G2";
+    edit.GroupFile = path("Groups/G2.grp");
+    ui.answers = {MsgButton::No};
+    EXPECT_EQ(piles->NewGroup(edit), nullptr);
+    EXPECT_EQ(ui.texts("question"), QStringList{question});
+    EXPECT_EQ(ReadGroupFile(path("Groups/G2.grp")).Boards, (QStringList{"G2a.wsc", "G2b.dbd"}));
+    EXPECT_EQ(piles->GroupCount(), 1);
+    ui.answers = {MsgButton::Yes};
+    ASSERT_NE(piles->NewGroup(edit), nullptr);
+    EXPECT_TRUE(ReadGroupFile(path("Groups/G2.grp")).Boards.isEmpty());
+
+    // The name of an open group: its file is not touched, nothing opens.
+    ui.events.clear();
+    edit.Name = "g1";
+    edit.GroupFile = path("Groups/g1.grp");
+    EXPECT_EQ(piles->NewGroup(edit), nullptr);
+    EXPECT_EQ(ui.texts("message"), QStringList{"Duplicated group names -> g1"});
+    EXPECT_TRUE(ui.texts("question").isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path("Groups/g1.grp")));
+    EXPECT_EQ(piles->GroupCount(), 2);
+}
+
 // Over the real boards: the lists, block results and Group_ from both languages.
 class RealPiles : public GroupFixture {
 protected:
@@ -226,6 +318,20 @@ TEST_F(RealPiles, ScriptsOpenGroupsAndBoardsAndListThemInBothLanguages) {
         EXPECT_FALSE(manager->EvalQuiet("Group_.SetPileCount(3)", v))
             << "only the scripts' members are exposed";
     }
+}
+
+TEST_F(RealPiles, TheBoardsOfAnotherGroupJoinWithOneScriptReloadAndAnswerScripts) {
+    TGroup* math = piles->Add("Math");
+    ASSERT_NE(math, nullptr);
+    const int reloads = manager->ReloadCount();
+    ui.choices = {0};
+    piles->AddToGroup(*math, path("Groups/More.grp"));
+    EXPECT_EQ(manager->ReloadCount(), reloads + 1);
+    ASSERT_EQ(math->BoardCount(), 3);
+    EXPECT_EQ(math->BoardAt(0)->BoardName(), "Hyper") << "at the shown tab, the first";
+    EXPECT_EQ(math->IndexOfBoard("Trig"), 1) << "not opened twice";
+    EXPECT_EQ(eval("Hyper.Sinh(0)"), "0");
+    EXPECT_EQ(piles->GroupCount(), 1);
 }
 
 TEST_F(RealPiles, ABlockResultGoesIntoAUserBoardOfTheActiveGroup) {

@@ -323,6 +323,43 @@ TEST_F(Managers, GroupsAreIdentifiersOnceEach) {
     EXPECT_EQ(manager->GroupCount(), 0);
 }
 
+TEST_F(Managers, ARenamedGroupKeepsItsPlaceAndItsBoardsUnderTheNewName) {
+    manager->AddGroup(QStringLiteral("G1"));
+    manager->AddGroup(QStringLiteral("G2"));
+    auto f1 = functionBoard(QStringLiteral("Trig"), QStringLiteral("G1"), {QStringLiteral("sind")});
+    auto f2 = functionBoard(QStringLiteral("Trig"), QStringLiteral("G2"), {QStringLiteral("sind")});
+    FakeBoard tab(QStringLiteral("Tab"), QStringLiteral("G1"), BoardKind::Data);
+    tab.dispatch = makeRef<FakeDataDispatch>();
+    ASSERT_TRUE(manager->OpenBoard(*f1));
+    ASSERT_TRUE(manager->OpenBoard(*f2));
+    ASSERT_TRUE(manager->OpenBoard(tab));
+    const QString script = manager->GlobalScript();
+    // Refused: nothing changes.
+    for (const auto& [from, to] : {std::pair{"G1", "g2"}, std::pair{"G1", "2nd"}, std::pair{"Nope", "G9"}}) {
+        SCOPED_TRACE(to);
+        EXPECT_THROW(manager->RenameGroup(QString::fromLatin1(from), QString::fromLatin1(to)), EM);
+        EXPECT_EQ(manager->GroupNameAt(0), QStringLiteral("G1"));
+        EXPECT_EQ(f1->GroupName(), QStringLiteral("G1"));
+    }
+    manager->RenameGroup(QStringLiteral("g1"), QStringLiteral("Angles"));
+    EXPECT_EQ(manager->GroupNameAt(0), QStringLiteral("Angles")) << "in its place";
+    EXPECT_EQ(manager->GroupNameAt(1), QStringLiteral("G2"));
+    EXPECT_EQ(f1->GroupName(), QStringLiteral("Angles"));
+    EXPECT_EQ(tab.GroupName(), QStringLiteral("Angles"));
+    EXPECT_EQ(f2->GroupName(), QStringLiteral("G2"));
+    EXPECT_EQ(manager->Functions().Key(0), QStringLiteral("Angles.Trig"));
+    EXPECT_EQ(manager->Functions().Key(1), QStringLiteral("G2.Trig"));
+    EXPECT_EQ(manager->Data().Key(0), QStringLiteral("Angles.Tab"));
+    EXPECT_EQ(manager->GroupItems(0)->Count(), 2);
+    EXPECT_EQ(manager->GlobalScript(), script) << "the script names boards, not groups";
+    // Closing finds the boards under their new keys.
+    EXPECT_TRUE(manager->CloseBoard(*f1));
+    EXPECT_TRUE(manager->CloseBoard(tab));
+    EXPECT_EQ(manager->BoardCount(), 1);
+    manager->RenameGroup(QStringLiteral("Angles"), QStringLiteral("ANGLES"));
+    EXPECT_EQ(manager->GroupNameAt(0), QStringLiteral("ANGLES")) << "a change of case only";
+}
+
 TEST_F(Managers, BoardsCountFunctionsThenDataThenTools) {
     FakeBoard tab(QStringLiteral("Tab"), QStringLiteral("G"), BoardKind::Data);
     tab.dispatch = makeRef<FakeDataDispatch>();

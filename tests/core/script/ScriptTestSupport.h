@@ -141,6 +141,7 @@ public:
     QString BoardName() const override { return name_; }
     void SetBoardName(const QString& name) override { name_ = name; }
     QString GroupName() const override { return group_; }
+    void SetGroupName(const QString& g) override { group_ = g; }
     BoardKind Kind() const override { return kind_; }
     QString FileName() const override { return file_; }
     void SetFileName(const QString& name) override { file_ = name; }

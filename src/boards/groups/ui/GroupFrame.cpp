@@ -82,20 +82,7 @@ TfmGroup::TfmGroup(TGroup& group, BoardPageFactory pages, UiHooks& ui, QWidget* 
                         if (!link.isEmpty()) ui_.openDocument(link);
                     })
         ->setObjectName(QStringLiteral("mGrpHyperlink"));
-    pmGroup_
-        ->addAction(QStringLiteral("Rename..."), this,
-                    [this] {
-                        bool ok = false;
-                        const QString name =
-                            ui_.inputText(QStringLiteral("&Name"), QStringLiteral("Edit Group of Boards"),
-                                          group_.Name(), &ok);
-                        if (!ok) return;
-                        try {
-                            group_.Rename(name);
-                        } catch (const EM& e) {
-                            ui_.showMessage(e.message());
-                        }
-                    })
+    pmGroup_->addAction(QStringLiteral("Edit..."), this, [this] { emit editRequested(this); })
         ->setObjectName(QStringLiteral("mGrpEdit"));
     pmGroup_
         ->addAction(QStringLiteral("Save"), this,

@@ -38,7 +38,7 @@ public:
     QToolButton* closeButton() const { return tbClose_; }
     // The board menu of the tab at `index`, prepared for it (pmBoard).
     QMenu* boardMenu(int index);
-    // The title's menu (pmGroup): mini help, hyperlink, rename, save, close.
+    // The title's menu (pmGroup): mini help, hyperlink, edit, save, close.
     QMenu* groupMenu() const { return pmGroup_; }
     // The board's page, made when first needed; null for a board this frame does not show.
     QWidget* page(const IBoard& board);
@@ -60,6 +60,8 @@ signals:
     void miniHelpRequested(kx::TfmGroup* frame, int boardIndex);
     // The title of `source` was dropped on the title of `target` (this frame).
     void exchangeRequested(kx::TfmGroup* source, kx::TfmGroup* target);
+    // "Edit...": the group dialog is wanted for this group.
+    void editRequested(kx::TfmGroup* frame);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

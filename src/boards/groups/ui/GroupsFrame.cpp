@@ -73,6 +73,8 @@ void TfmGroups::groupAdded(TGroup& group) {
     });
     connect(frame, &TfmGroup::miniHelpRequested, this,
             [this](TfmGroup* f, int index) { emit miniHelpRequested(&f->group(), index); });
+    connect(frame, &TfmGroup::editRequested, this,
+            [this](TfmGroup* f) { emit editGroupRequested(&f->group()); });
 }
 
 void TfmGroups::groupClosing(TGroup& group) {

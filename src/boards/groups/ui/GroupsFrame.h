@@ -42,6 +42,8 @@ signals:
     // The add button of a group: the open dialog is wanted.
     void addBoardRequested(kx::TGroup* group);
     void miniHelpRequested(kx::TGroup* group, int boardIndex);
+    // A group's "Edit...": the group dialog is wanted.
+    void editGroupRequested(kx::TGroup* group);
     void laidOut();
 
 protected:

@@ -35,6 +35,7 @@ public:
     QString BoardName() const override { return name_; }
     void SetBoardName(const QString& name) override { name_ = name; }
     QString GroupName() const override { return QStringLiteral("Test"); }
+    void SetGroupName(const QString&) override {} // the test group is never renamed
     BoardKind Kind() const override { return BoardKind::Data; }
     QString FileName() const override { return file_; }
     void SetFileName(const QString& name) override { file_ = name; }
@@ -57,6 +58,7 @@ public:
     QString BoardName() const override { return name_; }
     void SetBoardName(const QString& name) override { name_ = name; }
     QString GroupName() const override { return QStringLiteral("Test"); }
+    void SetGroupName(const QString&) override {} // the test group is never renamed
     BoardKind Kind() const override { return BoardKind::Function; }
     QString FileName() const override {
         return QStringLiteral("/nonexistent/") + name_ + QStringLiteral(".wsc");
