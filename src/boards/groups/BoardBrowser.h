@@ -2,6 +2,8 @@
 // What the board browser lists: the open boards by group, by kind and by
 // keyword, as trees of captions.
 
+#include "platform/Paths.h"
+
 #include <QString>
 #include <vector>
 
@@ -10,10 +12,15 @@ namespace kx {
 class IBoard;
 class TGroups;
 
+enum class TBrowserNodeKind { Group, Board, BoardType, Keyword };
+
 struct TBrowserNode {
+    TBrowserNodeKind Kind = TBrowserNodeKind::Group;
     QString Caption;
+    QString Name;            // the caption without its count: group name, kind caption or keyword
     IBoard* Board = nullptr; // a board's node
     int Group = -1;          // the group's index (group and board nodes)
+    BoardKind Type = BoardKind::None; // a kind's node
     std::vector<TBrowserNode> Children;
 };
 

@@ -1,17 +1,25 @@
 #include "BoardBrowserWidget.h"
 
-#include "boards/groups/BoardMaker.h"
+#include "boards/groups/BoardBrowserConsole.h"
 #include "boards/groups/Groups.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QTextBlock>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextCursor>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -19,11 +27,39 @@ namespace kx {
 
 namespace {
 constexpr int NodeRole = Qt::UserRole;
+constexpr int ScriptTab = 3;
+
+// "Short|Long": the tool tip and the status bar's text.
+template <typename Control>
+void setHint(Control* control, const QString& hint) {
+    control->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
+    control->setStatusTip(hint.section(QLatin1Char('|'), 1));
 }
 
-TBrdBrowser::TBrdBrowser(TGroups& groups, QWidget* parent)
+QTableWidget* makeRowList(const QString& nameTitle, const QString& valueTitle) {
+    auto* list = new QTableWidget(0, 2);
+    list->setHorizontalHeaderLabels({nameTitle, valueTitle});
+    list->verticalHeader()->hide();
+    list->horizontalHeader()->setStretchLastSection(true);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setContextMenuPolicy(Qt::ActionsContextMenu);
+    return list;
+}
+
+void fillRows(QTableWidget* list, const TDetailRows& rows) {
+    list->setRowCount(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r) {
+        list->setItem(r, 0, new QTableWidgetItem(rows[size_t(r)].Name));
+        list->setItem(r, 1, new QTableWidgetItem(rows[size_t(r)].Value));
+    }
+}
+} // namespace
+
+TBrdBrowser::TBrdBrowser(TGroups& groups, IBrowserPort* port, QWidget* parent)
     : QWidget(parent)
-    , groups_(groups) {
+    , groups_(groups)
+    , port_(port) {
     setObjectName(QStringLiteral("BrdBrowser"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -32,45 +68,111 @@ TBrdBrowser::TBrdBrowser(TGroups& groups, QWidget* parent)
         tcTreeView_->addTab(QString::fromLatin1(caption));
     column->addWidget(tcTreeView_);
     pages_ = new QStackedWidget(this);
-    auto* split = new QSplitter(Qt::Vertical);
-    TreeView1_ = new QTreeWidget(split);
-    TreeView1_->header()->hide();
-    mmMHelp_ = new QTextEdit(split);
-    mmMHelp_->setReadOnly(true);
-    pages_->addWidget(split);
-    auto* script = new QWidget;
-    auto* scriptColumn = new QVBoxLayout(script);
-    scriptColumn->setContentsMargins(0, 0, 0, 0);
-    cbEval_ = new QComboBox(script);
-    cbEval_->setEditable(true);
-    cbEval_->setToolTip(QStringLiteral("Evaluate"));
-    cbEval_->setStatusTip(QStringLiteral("Evaluate expression"));
-    cbEval_->setInsertPolicy(QComboBox::NoInsert);
-    connect(cbEval_->lineEdit(), &QLineEdit::returnPressed, this, [this] { EvaluateLine(); });
-    mmScript_ = new QPlainTextEdit(script);
-    mmScript_->setReadOnly(true);
-    mmScript_->setMaximumBlockCount(MaxLogLines);
-    scriptColumn->addWidget(cbEval_);
-    scriptColumn->addWidget(mmScript_, 1);
-    pages_->addWidget(script);
+    pages_->addWidget(makeTreePage());
+    pages_->addWidget(makeScriptPage());
     column->addWidget(pages_, 1);
     connect(tcTreeView_, &QTabBar::currentChanged, this, [this](int index) {
-        pages_->setCurrentIndex(index == 3 ? 1 : 0);
+        pages_->setCurrentIndex(index == ScriptTab ? 1 : 0);
         RefreshLists();
-    });
-    connect(TreeView1_, &QTreeWidget::currentItemChanged, this, [this] { showDetails(); });
-    connect(TreeView1_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-        const QPoint at = item->data(0, NodeRole).toPoint();
-        if (at.x() < 0 || !item->parent() || !OnShowBoard) return;
-        const TBrowserNode& node = nodes_[size_t(at.x())].Children[size_t(at.y())];
-        OnShowBoard(node.Group, node.Board);
     });
     RefreshLists();
 }
 
+QWidget* TBrdBrowser::makeTreePage() {
+    split_ = new QSplitter(Qt::Vertical);
+    split_->setChildrenCollapsible(false);
+    TreeView1_ = new QTreeWidget(split_);
+    TreeView1_->header()->hide();
+    details_ = new QTabWidget(split_);
+    mmMHelp_ = new QTextEdit;
+    mmMHelp_->setReadOnly(true);
+    vleInfo_ = makeRowList(QStringLiteral("Key"), QStringLiteral("Value"));
+    vleItems_ = makeRowList(QStringLiteral("Item"), QStringLiteral("Description / Value"));
+    details_->addTab(mmMHelp_, QStringLiteral("MiniHelp"));
+    details_->addTab(vleInfo_, QStringLiteral("Info+"));
+    details_->addTab(vleItems_, QStringLiteral("Items"));
+    copyDetails_ = new QAction(QStringLiteral("Copy to clipboard"), this);
+    copyDetails_->setObjectName(QStringLiteral("mCopyDetails"));
+    connect(copyDetails_, &QAction::triggered, this, [this] { copyDetailRows(); });
+    vleInfo_->addAction(copyDetails_);
+    vleItems_->addAction(copyDetails_);
+    split_->installEventFilter(this);
+    connect(split_, &QSplitter::splitterMoved, this, [this] {
+        const QList<int> sizes = split_->sizes();
+        if (sizes.size() == 2 && sizes[0] + sizes[1] > 0) treeShare_ = double(sizes[0]) / (sizes[0] + sizes[1]);
+    });
+    connect(TreeView1_, &QTreeWidget::currentItemChanged, this, [this] { showDetails(); });
+    connect(TreeView1_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        if (item != TreeView1_->currentItem()) TreeView1_->setCurrentItem(item);
+        const TBrowserNode* node = currentNode();
+        if (node && node->Kind == TBrowserNodeKind::Board && node->Board && OnShowBoard)
+            OnShowBoard(node->Group, node->Board);
+    });
+    return split_;
+}
+
+QWidget* TBrdBrowser::makeScriptPage() {
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QToolBar(page);
+    tbReload_ = addTool(bar, "tbReload", QStringLiteral("Reload|Reload boards in the scripter (Reinitialization)"),
+                        &TBrdBrowser::reloadBoards);
+    tbCopy_ = addTool(bar, "tbCopy", QStringLiteral("Copy|Copy the log to the clipboard"), &TBrdBrowser::copyLog);
+    tbClear_ = addTool(bar, "tbClear", QStringLiteral("Clear|Clear the log"), nullptr);
+    cbEval_ = new QComboBox(bar);
+    cbEval_->setObjectName(QStringLiteral("cbEval"));
+    cbEval_->setEditable(true);
+    cbEval_->setInsertPolicy(QComboBox::NoInsert);
+    cbEval_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setHint(cbEval_, QStringLiteral("Evaluate|Evaluate expression"));
+    // Enter is taken here: the combo would otherwise hand it to its edit a second time.
+    cbEval_->lineEdit()->installEventFilter(this);
+    bar->addWidget(cbEval_);
+    mmScript_ = new QPlainTextEdit(page);
+    mmScript_->setReadOnly(true);
+    mmScript_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The oldest lines go first beyond the cap.
+    mmScript_->setMaximumBlockCount(MaxLogLines);
+    connect(tbClear_, &QAction::triggered, mmScript_, &QPlainTextEdit::clear);
+    column->addWidget(bar);
+    column->addWidget(mmScript_, 1);
+    return page;
+}
+
+QAction* TBrdBrowser::addTool(QWidget* bar, const char* name, const QString& hint, void (TBrdBrowser::*slot)()) {
+    auto* action = new QAction(hint.section(QLatin1Char('|'), 0, 0), this);
+    action->setObjectName(QString::fromLatin1(name));
+    setHint(action, hint);
+    if (slot) connect(action, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
+    bar->addAction(action);
+    return action;
+}
+
+bool TBrdBrowser::eventFilter(QObject* watched, QEvent* event) {
+    if (cbEval_ && watched == cbEval_->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            EvaluateLine();
+            return true;
+        }
+    }
+    // A resize keeps the tree's share of the splitter rather than giving the
+    // change to one side.
+    if (watched == split_ && event->type() == QEvent::Resize) {
+        const int total = split_->height() - split_->handleWidth();
+        if (total > 0) {
+            const int tree = int(total * treeShare_ + 0.5);
+            split_->setSizes({tree, total - tree});
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TBrdBrowser::RefreshLists() {
-    if (tcTreeView_->currentIndex() == 3) return;
+    if (tcTreeView_->currentIndex() == ScriptTab) return;
     nodes_ = BrowserTree(groups_, TBrowserView(tcTreeView_->currentIndex()));
+    const QSignalBlocker quiet(TreeView1_);
     TreeView1_->clear();
     for (size_t i = 0; i < nodes_.size(); ++i) {
         auto* top = new QTreeWidgetItem(TreeView1_, {nodes_[i].Caption});
@@ -81,51 +183,87 @@ void TBrdBrowser::RefreshLists() {
         }
     }
     if (TreeView1_->topLevelItemCount() > 0) TreeView1_->setCurrentItem(TreeView1_->topLevelItem(0));
+    showDetails();
+}
+
+const TBrowserNode* TBrdBrowser::currentNode() const {
+    const QTreeWidgetItem* item = TreeView1_->currentItem();
+    if (!item) return nullptr;
+    const QPoint at = item->data(0, NodeRole).toPoint();
+    if (at.x() < 0 || size_t(at.x()) >= nodes_.size()) return nullptr;
+    const TBrowserNode& top = nodes_[size_t(at.x())];
+    if (at.y() < 0) return &top;
+    return size_t(at.y()) < top.Children.size() ? &top.Children[size_t(at.y())] : nullptr;
 }
 
 void TBrdBrowser::showDetails() {
+    const TBrowserNode* node = currentNode();
+    shown_ = node ? NodeDetails(groups_, *node,
+                                [this](const QString& name) { return port_ ? port_->GlobalObject(name) : nullptr; })
+                  : TNodeDetails{};
+    showMiniHelp(shown_.MiniHelp);
+    fillRows(vleInfo_, shown_.Info);
+    fillRows(vleItems_, shown_.Items);
+}
+
+// The first line in bold, the rest plain.
+void TBrdBrowser::showMiniHelp(const QString& text) {
     mmMHelp_->clear();
-    QTreeWidgetItem* item = TreeView1_->currentItem();
-    if (!item) return;
-    const QPoint at = item->data(0, NodeRole).toPoint();
-    if (at.x() < 0 || size_t(at.x()) >= nodes_.size()) return;
-    const TBrowserNode& top = nodes_[size_t(at.x())];
-    if (at.y() < 0) {
-        if (const TGroup* group = groups_.GroupAt(top.Group)) {
-            QString text = group->GroupMiniHelp.join(QLatin1Char('\n'));
-            for (int b = 0; b < group->BoardCount(); ++b)
-                text += QLatin1Char('\n') + group->BoardAt(b)->BoardName() + QStringLiteral(" - ") +
-                        group->BoardDescription(b);
-            mmMHelp_->setPlainText(text);
-        }
-        return;
+    QTextCursor cursor(mmMHelp_->document());
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        QTextCharFormat format;
+        format.setFontWeight(i == 0 ? QFont::Bold : QFont::Normal);
+        if (i > 0) cursor.insertBlock();
+        cursor.insertText(lines[i], format);
     }
-    const TBrowserNode& node = top.Children[size_t(at.y())];
-    const TGroup* group = groups_.GroupAt(node.Group);
-    if (!group || !node.Board) return;
-    const TBrdInfo info = group->Maker().Info(*node.Board);
-    QString text = info.MiniHelp;
-    const std::pair<const char*, QString> fields[] = {{"Keywords", info.Keywords},
-                                                      {"Hyperlink", info.Hyperlink},
-                                                      {"Author", info.Author},
-                                                      {"Version", info.Version}};
-    for (const auto& [key, value] : fields)
-        if (!value.isEmpty())
-            text += QLatin1Char('\n') + QString::fromLatin1(key) + QStringLiteral(": ") + value;
-    mmMHelp_->setPlainText(text);
+}
+
+void TBrdBrowser::copyDetailRows() {
+    const QWidget* page = details_->currentWidget();
+    if (page != vleInfo_ && page != vleItems_) return;
+    QApplication::clipboard()->setText(RowsText(page == vleInfo_ ? shown_.Info : shown_.Items));
+}
+
+bool TBrdBrowser::scriptPageShown() const {
+    return isVisible() && tcTreeView_->currentIndex() == ScriptTab;
 }
 
 void TBrdBrowser::AddLogLine(const QString& line) {
-    // QPlainTextEdit drops the oldest blocks beyond MaxLogLines.
+    if (!LogTakesLine(scriptPageShown(), port_ && port_->ShowChange())) return;
     mmScript_->appendPlainText(line);
 }
 
 void TBrdBrowser::EvaluateLine() {
     const QString text = cbEval_->currentText().trimmed();
-    if (text.isEmpty() || !Evaluate) return;
-    AddLogLine(QStringLiteral("> ") + text + QStringLiteral(" = ") + Evaluate(text));
-    if (cbEval_->count() == 0 || cbEval_->itemText(0) != text) cbEval_->insertItem(0, text);
+    if (text.isEmpty() || !port_) return;
+    const TScriptOutcome outcome = EvaluateSafely(*port_, text);
+    // The evaluator's own line shows whatever the log's page is doing.
+    mmScript_->appendPlainText(EvalLogLine(text, outcome));
+    QStringList history;
+    for (int i = 0; i < cbEval_->count(); ++i)
+        history << cbEval_->itemText(i);
+    if (PushHistory(history, text)) {
+        const QSignalBlocker quiet(cbEval_);
+        cbEval_->clear();
+        cbEval_->addItems(history);
+    }
     cbEval_->setCurrentIndex(0);
+}
+
+void TBrdBrowser::reloadBoards() {
+    if (!port_) return;
+    const QString failure = ReloadLogLine(ReloadSafely(*port_));
+    if (!failure.isEmpty()) mmScript_->appendPlainText(failure);
+}
+
+void TBrdBrowser::copyLog() {
+    const QTextCursor selection = mmScript_->textCursor();
+    // The document's paragraph separators become line feeds.
+    const QString text = selection.hasSelection()
+                             ? selection.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
+                             : mmScript_->toPlainText();
+    QApplication::clipboard()->setText(text);
 }
 
 } // namespace kx
