@@ -152,6 +152,24 @@ TEST_F(BrowserOnScreen, TheGroupViewShowsAGroupThenABoardInTheDetailPages) {
     EXPECT_EQ(rowTexts(browser->items()).value(0), "nCol=Integer") << "a data board lists the data-board methods";
 }
 
+TEST_F(BrowserOnScreen, ARefreshKeepsTheNodeShownAndFallsBackToTheFirstWhenItWent) {
+    select("Constants");
+    writeGroup("Extra", "[MiniHelp]\nExtra\n[Boards]\nStat.wsc\n");
+    ASSERT_NE(groups->Add(path("Groups/Extra.grp")), nullptr);
+    browser->RefreshLists();
+    EXPECT_EQ(topCaptions(browser->tree()), (QStringList{"Math (2)", "More (2)", "Extra (1)"}));
+    ASSERT_NE(browser->tree()->currentItem(), nullptr);
+    EXPECT_EQ(browser->tree()->currentItem()->text(0), "Constants");
+    EXPECT_EQ(browser->tree()->currentItem()->parent()->text(0), "Math (2)");
+    EXPECT_EQ(rowTexts(browser->items()).value(0), "nCol=Integer") << "its details shown again";
+
+    select("More (2)");
+    ASSERT_TRUE(groups->Delete(1));
+    browser->RefreshLists();
+    EXPECT_EQ(browser->tree()->currentItem(), browser->tree()->topLevelItem(0));
+    EXPECT_EQ(browser->details()->toPlainText(), "Math group\nsecond line");
+}
+
 TEST_F(BrowserOnScreen, TheTypeViewListsABoardOfTwoGroupsTwiceAndDescribesTheDataBoards) {
     browser->views()->setCurrentIndex(1);
     EXPECT_EQ(topCaptions(browser->tree()),
@@ -218,7 +236,6 @@ TEST_F(BrowserOnScreen, CopyToClipboardTakesTheRowsOfTheDetailPageShown) {
 TEST_F(BrowserOnScreen, TheSplitterKeepsItsProportionWhenTheBrowserIsResized) {
     QSplitter* split = browser->splitter();
     split->setSizes({150, 450});
-    emit split->splitterMoved(150, 1);
     QApplication::processEvents();
     auto share = [&] {
         const QList<int> sizes = split->sizes();

@@ -81,6 +81,8 @@ TBrdBrowser::TBrdBrowser(TGroups& groups, IBrowserPort* port, QWidget* parent)
 QWidget* TBrdBrowser::makeTreePage() {
     split_ = new QSplitter(Qt::Vertical);
     split_->setChildrenCollapsible(false);
+    // Without stretch factors the splitter shares a resize in proportion to
+    // the parts' sizes: the tree keeps its share.
     TreeView1_ = new QTreeWidget(split_);
     TreeView1_->header()->hide();
     details_ = new QTabWidget(split_);
@@ -96,11 +98,6 @@ QWidget* TBrdBrowser::makeTreePage() {
     connect(copyDetails_, &QAction::triggered, this, [this] { copyDetailRows(); });
     vleInfo_->addAction(copyDetails_);
     vleItems_->addAction(copyDetails_);
-    split_->installEventFilter(this);
-    connect(split_, &QSplitter::splitterMoved, this, [this] {
-        const QList<int> sizes = split_->sizes();
-        if (sizes.size() == 2 && sizes[0] + sizes[1] > 0) treeShare_ = double(sizes[0]) / (sizes[0] + sizes[1]);
-    });
     connect(TreeView1_, &QTreeWidget::currentItemChanged, this, [this] { showDetails(); });
     connect(TreeView1_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         if (item != TreeView1_->currentItem()) TreeView1_->setCurrentItem(item);
@@ -157,33 +154,41 @@ bool TBrdBrowser::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    // A resize keeps the tree's share of the splitter rather than giving the
-    // change to one side.
-    if (watched == split_ && event->type() == QEvent::Resize) {
-        const int total = split_->height() - split_->handleWidth();
-        if (total > 0) {
-            const int tree = int(total * treeShare_ + 0.5);
-            split_->setSizes({tree, total - tree});
-        }
-    }
     return QWidget::eventFilter(watched, event);
 }
 
 void TBrdBrowser::RefreshLists() {
     if (tcTreeView_->currentIndex() == ScriptTab) return;
+    // The node shown stays selected when the view is rebuilt (its count may change).
+    const QStringList shownPath = nodePath(TreeView1_->currentItem());
     nodes_ = BrowserTree(groups_, TBrowserView(tcTreeView_->currentIndex()));
     const QSignalBlocker quiet(TreeView1_);
     TreeView1_->clear();
+    QTreeWidgetItem* again = nullptr;
     for (size_t i = 0; i < nodes_.size(); ++i) {
         auto* top = new QTreeWidgetItem(TreeView1_, {nodes_[i].Caption});
         top->setData(0, NodeRole, QPoint(int(i), -1));
         for (size_t j = 0; j < nodes_[i].Children.size(); ++j) {
             auto* child = new QTreeWidgetItem(top, {nodes_[i].Children[j].Caption});
             child->setData(0, NodeRole, QPoint(int(i), int(j)));
+            if (!again && nodePath(child) == shownPath) again = child;
         }
+        if (!again && nodePath(top) == shownPath) again = top;
     }
-    if (TreeView1_->topLevelItemCount() > 0) TreeView1_->setCurrentItem(TreeView1_->topLevelItem(0));
+    if (!again) again = TreeView1_->topLevelItem(0);
+    if (again) TreeView1_->setCurrentItem(again);
     showDetails();
+}
+
+// A node's names from the top: what identifies it across rebuilds of a view.
+QStringList TBrdBrowser::nodePath(const QTreeWidgetItem* item) const {
+    if (!item) return {};
+    const QPoint at = item->data(0, NodeRole).toPoint();
+    if (at.x() < 0 || size_t(at.x()) >= nodes_.size()) return {};
+    const TBrowserNode& top = nodes_[size_t(at.x())];
+    if (at.y() < 0) return {top.Name};
+    if (size_t(at.y()) >= top.Children.size()) return {};
+    return {top.Name, top.Children[size_t(at.y())].Caption};
 }
 
 const TBrowserNode* TBrdBrowser::currentNode() const {

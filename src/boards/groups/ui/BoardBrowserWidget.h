@@ -20,6 +20,7 @@ class QTabWidget;
 class QTableWidget;
 class QTextEdit;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace kx {
 
@@ -67,6 +68,7 @@ private:
     QWidget* makeScriptPage();
     QAction* addTool(QWidget* bar, const char* name, const QString& hint, void (TBrdBrowser::*slot)());
     const TBrowserNode* currentNode() const;
+    QStringList nodePath(const QTreeWidgetItem* item) const;
     void showDetails();
     void showMiniHelp(const QString& text);
     void reloadBoards();
@@ -79,7 +81,6 @@ private:
     QTabBar* tcTreeView_ = nullptr;
     QStackedWidget* pages_ = nullptr;
     QSplitter* split_ = nullptr;
-    double treeShare_ = 0.5; // the tree's part of the splitter, kept on resize
     QTreeWidget* TreeView1_ = nullptr;
     QTabWidget* details_ = nullptr;
     QTextEdit* mmMHelp_ = nullptr;
