@@ -96,7 +96,7 @@ protected:
         maker = std::make_unique<TBoardMaker>(*manager, ui, dir.path() + "/", nullptr);
         groups = std::make_unique<TGroups>(*manager, *maker, ui, nullptr);
         writeGroup("Math", "[MiniHelp]\nMath group\nsecond line\n[Boards]\nTrig.wsc\nConstants.dbd\n");
-        writeGroup("More", "[MiniHelp]\nMore\n[Boards]\nHyper.wsc\nTrig.wsc\n");
+        writeGroup("More", "[MiniHelp]\nMore\n[Boards]\nHyper.wsc\nStat.wsc\n");
         ASSERT_NE(groups->Add(path("Groups/Math.grp")), nullptr);
         ASSERT_NE(groups->Add(path("Groups/More.grp")), nullptr);
         browser = std::make_unique<TBrdBrowser>(*groups, &port);
@@ -170,7 +170,8 @@ TEST_F(BrowserOnScreen, ARefreshKeepsTheNodeShownAndFallsBackToTheFirstWhenItWen
     EXPECT_EQ(browser->details()->toPlainText(), "Math group\nsecond line");
 }
 
-TEST_F(BrowserOnScreen, TheTypeViewListsABoardOfTwoGroupsTwiceAndDescribesTheDataBoards) {
+TEST_F(BrowserOnScreen, TheTypeViewListsTheBoardsByKindAndDescribesTheDataBoards) {
+    EXPECT_TRUE(ui.texts("message").isEmpty()) << ui.texts("message").join("\n").toStdString();
     browser->views()->setCurrentIndex(1);
     EXPECT_EQ(topCaptions(browser->tree()),
               (QStringList{"Function boards (3)", "Data boards (1)", "Tool boards (0)"}));
@@ -178,7 +179,7 @@ TEST_F(BrowserOnScreen, TheTypeViewListsABoardOfTwoGroupsTwiceAndDescribesTheDat
     QStringList boards;
     for (int i = 0; i < functions->childCount(); ++i)
         boards << functions->child(i)->text(0);
-    EXPECT_EQ(boards, (QStringList{"Math.Trig", "More.Hyper", "More.Trig"}));
+    EXPECT_EQ(boards, (QStringList{"Math.Trig", "More.Hyper", "More.Stat"}));
 
     select("Data boards (1)");
     const QStringList methods = rowTexts(browser->items());
@@ -191,11 +192,33 @@ TEST_F(BrowserOnScreen, TheTypeViewListsABoardOfTwoGroupsTwiceAndDescribesTheDat
         shownGroup = g;
         shownBoard = b;
     };
-    emit browser->tree()->itemDoubleClicked(findNode(browser->tree(), "More.Trig"), 0);
+    emit browser->tree()->itemDoubleClicked(findNode(browser->tree(), "More.Stat"), 0);
     EXPECT_EQ(shownGroup, 1);
     EXPECT_EQ(shownBoard, groups->GroupAt(1)->BoardAt(1));
     emit browser->tree()->itemDoubleClicked(browser->tree()->topLevelItem(0), 0);
     EXPECT_EQ(shownGroup, 1) << "a kind's node shows no board";
+}
+
+// The real boards refuse a second open under the same name; boards that
+// allow it are listed once per group.
+TEST_F(GroupFixture, ABoardOpenInTwoGroupsIsListedTwiceUnderType) {
+    FakeMaker maker;
+    writeGroup("G1", "[MiniHelp]\nG1\n[Boards]\nShared.dbd\nOwn.wsc\n");
+    writeGroup("G2", "[MiniHelp]\nG2\n[Boards]\nShared.dbd\n");
+    TGroups groups(*manager, maker, ui, nullptr);
+    ASSERT_NE(groups.Add("G1"), nullptr);
+    ASSERT_NE(groups.Add("G2"), nullptr);
+    TBrdBrowser browser(groups);
+    browser.show();
+    browser.views()->setCurrentIndex(1);
+    const QTreeWidgetItem* data = browser.tree()->topLevelItem(1);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text(0), "Data boards (2)");
+    ASSERT_EQ(data->childCount(), 2);
+    EXPECT_EQ(data->child(0)->text(0), "G1.Shared");
+    EXPECT_EQ(data->child(1)->text(0), "G2.Shared");
+    browser.tree()->setCurrentItem(data->child(1));
+    EXPECT_EQ(browser.details()->toPlainText(), "Shared board\nmore") << "the second group's board described";
 }
 
 TEST_F(BrowserOnScreen, TheKeywordViewDescribesItsBoardsAndAKeywordNamingAnObjectListsItsMembers) {
