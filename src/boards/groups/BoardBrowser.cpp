@@ -84,4 +84,13 @@ std::vector<TBrowserNode> BrowserTree(const TGroups& groups, TBrowserView view) 
     return tree;
 }
 
+const TGroup* GroupOfBoardNode(const TGroups& groups, const TBrowserNode& node) {
+    const TGroup* group = node.Board ? groups.GroupAt(node.Group) : nullptr;
+    if (!group) return nullptr;
+    // Pointers are compared, never followed: the node may outlive its board.
+    for (int b = 0; b < group->BoardCount(); ++b)
+        if (group->BoardAt(b) == node.Board) return group;
+    return nullptr;
+}
+
 } // namespace kx

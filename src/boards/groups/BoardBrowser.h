@@ -10,6 +10,7 @@
 namespace kx {
 
 class IBoard;
+class TGroup;
 class TGroups;
 
 enum class TBrowserNodeKind { Group, Board, BoardType, Keyword };
@@ -28,5 +29,9 @@ enum class TBrowserView { Group = 0, Type = 1, Keyword = 2 };
 
 // The tree of one view over the open groups.
 std::vector<TBrowserNode> BrowserTree(const TGroups& groups, TBrowserView view);
+
+// The group of a board's node, while the board is still open in it; null
+// when the board or group went since the tree was made.
+const TGroup* GroupOfBoardNode(const TGroups& groups, const TBrowserNode& node);
 
 } // namespace kx

@@ -105,8 +105,10 @@ QString LoadedBoardText(const IBoard& board) {
 TNodeDetails NodeDetails(const TGroups& groups, const TBrowserNode& node, const TObjectLookup& objectNamed) {
     const TGroup* group = node.Group >= 0 ? groups.GroupAt(node.Group) : nullptr;
     switch (node.Kind) {
-    case TBrowserNodeKind::Board:
-        return group && node.Board ? boardDetails(*group, *node.Board) : TNodeDetails{};
+    case TBrowserNodeKind::Board: {
+        const TGroup* open = GroupOfBoardNode(groups, node);
+        return open ? boardDetails(*open, *node.Board) : TNodeDetails{};
+    }
     case TBrowserNodeKind::Group:
         if (group) return groupDetails(*group);
         break;

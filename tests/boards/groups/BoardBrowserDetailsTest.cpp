@@ -185,6 +185,17 @@ TEST_F(BrowserOverRealBoards, BoardNodesShowTheirRecordAndItemsByKind) {
     EXPECT_EQ(constants.Items, DataBoardMethodRows()) << "data boards list the data-board methods";
 }
 
+TEST_F(BrowserOverRealBoards, ANodeWhoseBoardClosedShowsNothing) {
+    const TBrowserNode constants = top(TBrowserView::Group, 0).Children.at(1);
+    EXPECT_EQ(GroupOfBoardNode(*groups, constants), groups->GroupAt(0));
+    ASSERT_TRUE(groups->GroupAt(0)->CloseBoardAt(1));
+    EXPECT_EQ(GroupOfBoardNode(*groups, constants), nullptr);
+    const TNodeDetails details = NodeDetails(*groups, constants, {});
+    EXPECT_TRUE(details.MiniHelp.isEmpty());
+    EXPECT_TRUE(details.Info.empty());
+    EXPECT_TRUE(details.Items.empty());
+}
+
 TEST_F(BrowserOverRealBoards, TheDataKindListsTheMethodsAndAKeywordNamingAnObjectListsItsMembers) {
     const TNodeDetails data = NodeDetails(*groups, top(TBrowserView::Type, 1), {});
     EXPECT_EQ(data.Items, DataBoardMethodRows());

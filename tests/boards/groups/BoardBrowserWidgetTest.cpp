@@ -168,6 +168,12 @@ TEST_F(BrowserOnScreen, ARefreshKeepsTheNodeShownAndFallsBackToTheFirstWhenItWen
     browser->RefreshLists();
     EXPECT_EQ(browser->tree()->currentItem(), browser->tree()->topLevelItem(0));
     EXPECT_EQ(browser->details()->toPlainText(), "Math group\nsecond line");
+
+    // Hidden, the browser is not refreshed; shown again, it is.
+    browser->hide();
+    ASSERT_TRUE(groups->GroupAt(0)->CloseBoardAt(1));
+    browser->show();
+    EXPECT_EQ(topCaptions(browser->tree()), (QStringList{"Math (1)", "Extra (1)"}));
 }
 
 TEST_F(BrowserOnScreen, TheTypeViewListsTheBoardsByKindAndDescribesTheDataBoards) {

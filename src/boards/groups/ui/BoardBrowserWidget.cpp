@@ -102,7 +102,7 @@ QWidget* TBrdBrowser::makeTreePage() {
     connect(TreeView1_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         if (item != TreeView1_->currentItem()) TreeView1_->setCurrentItem(item);
         const TBrowserNode* node = currentNode();
-        if (node && node->Kind == TBrowserNodeKind::Board && node->Board && OnShowBoard)
+        if (node && node->Kind == TBrowserNodeKind::Board && GroupOfBoardNode(groups_, *node) && OnShowBoard)
             OnShowBoard(node->Group, node->Board);
     });
     return split_;
@@ -155,6 +155,12 @@ bool TBrdBrowser::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TBrdBrowser::showEvent(QShowEvent* event) {
+    // Boards may have closed while the browser was hidden.
+    RefreshLists();
+    QWidget::showEvent(event);
 }
 
 void TBrdBrowser::RefreshLists() {
