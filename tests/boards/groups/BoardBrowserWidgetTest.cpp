@@ -199,10 +199,14 @@ TEST_F(BrowserOnScreen, TheTypeViewListsTheBoardsByKindAndDescribesTheDataBoards
         shownBoard = b;
     };
     emit browser->tree()->itemDoubleClicked(findNode(browser->tree(), "More.Stat"), 0);
+    EXPECT_EQ(shownGroup, -1) << "not while the tree handles the click";
+    QApplication::processEvents();
     EXPECT_EQ(shownGroup, 1);
     EXPECT_EQ(shownBoard, groups->GroupAt(1)->BoardAt(1));
+    shownGroup = -1;
     emit browser->tree()->itemDoubleClicked(browser->tree()->topLevelItem(0), 0);
-    EXPECT_EQ(shownGroup, 1) << "a kind's node shows no board";
+    QApplication::processEvents();
+    EXPECT_EQ(shownGroup, -1) << "a kind's node shows no board";
 }
 
 // The real boards refuse a second open under the same name; boards that

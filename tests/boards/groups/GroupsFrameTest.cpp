@@ -163,6 +163,7 @@ TEST_F(PilesOnScreen, TheBrowserTakesTheFirstPileAndShowsItsThreeViews) {
     int shownGroup = -1;
     browser->OnShowBoard = [&](int g, IBoard*) { shownGroup = g; };
     emit browser->tree()->itemDoubleClicked(browser->tree()->topLevelItem(0)->child(1), 0);
+    QApplication::processEvents(); // the board is shown once the click is handled
     EXPECT_EQ(shownGroup, 1);
     groups->ShowBrowser(false);
     EXPECT_FALSE(browser->isVisible());

@@ -19,6 +19,7 @@
 #include <QTableWidget>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -102,8 +103,13 @@ QWidget* TBrdBrowser::makeTreePage() {
     connect(TreeView1_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         if (item != TreeView1_->currentItem()) TreeView1_->setCurrentItem(item);
         const TBrowserNode* node = currentNode();
-        if (node && node->Kind == TBrowserNodeKind::Board && GroupOfBoardNode(groups_, *node) && OnShowBoard)
-            OnShowBoard(node->Group, node->Board);
+        if (!node || node->Kind != TBrowserNodeKind::Board) return;
+        // Showing the board lays the piles out again, which rebuilds this
+        // tree: not while the tree is still handling the click.
+        TBrowserNode board = *node;
+        QTimer::singleShot(0, this, [this, board] {
+            if (GroupOfBoardNode(groups_, board) && OnShowBoard) OnShowBoard(board.Group, board.Board);
+        });
     });
     return split_;
 }
