@@ -18,9 +18,9 @@ enum class TBrowserNodeKind { Group, Board, BoardType, Keyword };
 struct TBrowserNode {
     TBrowserNodeKind Kind = TBrowserNodeKind::Group;
     QString Caption;
-    QString Name;            // the caption without its count: group name, kind caption or keyword
-    IBoard* Board = nullptr; // a board's node
-    int Group = -1;          // the group's index (group and board nodes)
+    QString Name;                     // the caption without its count: group name, kind caption or keyword
+    IBoard* Board = nullptr;          // a board's node
+    int Group = -1;                   // the group's index (group and board nodes)
     BoardKind Type = BoardKind::None; // a kind's node
     std::vector<TBrowserNode> Children;
 };

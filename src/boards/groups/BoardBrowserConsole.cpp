@@ -6,8 +6,7 @@ namespace kx {
 
 namespace {
 // A host call from an event handler: nothing may escape into the event loop.
-template <typename Call>
-TScriptOutcome guarded(Call&& call) {
+template <typename Call> TScriptOutcome guarded(Call&& call) {
     try {
         return call();
     } catch (const std::exception& e) {

@@ -60,7 +60,8 @@ TEST(BrowserRows, InfoRowsAreTheFiveKeysInOrderWithTheClassidInBraces) {
 
 TEST(BrowserRows, ItemsSplitAtTheirFirstEqualsSign) {
     EXPECT_EQ(ItemRows({"Asin(x)=Arcsine", "f(a,b)=x=y", "Plain", "=only value", ""}),
-              (TDetailRows{{"Asin(x)", "Arcsine"}, {"f(a,b)", "x=y"}, {"Plain", ""}, {"", "only value"}, {"", ""}}));
+              (TDetailRows{
+                  {"Asin(x)", "Arcsine"}, {"f(a,b)", "x=y"}, {"Plain", ""}, {"", "only value"}, {"", ""}}));
 }
 
 TEST(BrowserRows, CopiedRowsAreNameTabValueAndCrLf) {

@@ -139,7 +139,8 @@ TEST_F(BrowserOnScreen, TheGroupViewShowsAGroupThenABoardInTheDetailPages) {
     EXPECT_EQ(browser->info()->rowCount(), 0);
 
     select("Trig");
-    EXPECT_TRUE(browser->details()->toPlainText().startsWith("Inverse and reciprocal trigonometric functions\n"));
+    EXPECT_TRUE(
+        browser->details()->toPlainText().startsWith("Inverse and reciprocal trigonometric functions\n"));
     const QStringList info = rowTexts(browser->info());
     ASSERT_EQ(info.size(), 5);
     EXPECT_EQ(info[0], "Keywords=trigonometry, angle, degree, radian");
@@ -149,7 +150,8 @@ TEST_F(BrowserOnScreen, TheGroupViewShowsAGroupThenABoardInTheDetailPages) {
     EXPECT_EQ(browser->items()->horizontalHeaderItem(1)->text(), "Description / Value");
 
     select("Constants");
-    EXPECT_EQ(rowTexts(browser->items()).value(0), "nCol=Integer") << "a data board lists the data-board methods";
+    EXPECT_EQ(rowTexts(browser->items()).value(0), "nCol=Integer")
+        << "a data board lists the data-board methods";
 }
 
 TEST_F(BrowserOnScreen, ARefreshKeepsTheNodeShownAndFallsBackToTheFirstWhenItWent) {
@@ -262,7 +264,8 @@ TEST_F(BrowserOnScreen, CopyToClipboardTakesTheRowsOfTheDetailPageShown) {
     EXPECT_EQ(info.count("\r\n"), 5);
     browser->detailPages()->setCurrentWidget(browser->items());
     browser->copyDetails()->trigger();
-    EXPECT_TRUE(QApplication::clipboard()->text().startsWith("Asin(x)\tArcsine: the angle whose sine is x\r\n"));
+    EXPECT_TRUE(
+        QApplication::clipboard()->text().startsWith("Asin(x)\tArcsine: the angle whose sine is x\r\n"));
     EXPECT_TRUE(browser->items()->actions().contains(browser->copyDetails())) << "the lists' popup";
 }
 

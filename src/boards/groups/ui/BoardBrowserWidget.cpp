@@ -31,8 +31,7 @@ constexpr int NodeRole = Qt::UserRole;
 constexpr int ScriptTab = 3;
 
 // "Short|Long": the tool tip and the status bar's text.
-template <typename Control>
-void setHint(Control* control, const QString& hint) {
+template <typename Control> void setHint(Control* control, const QString& hint) {
     control->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
     control->setStatusTip(hint.section(QLatin1Char('|'), 1));
 }
@@ -119,9 +118,11 @@ QWidget* TBrdBrowser::makeScriptPage() {
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QToolBar(page);
-    tbReload_ = addTool(bar, "tbReload", QStringLiteral("Reload|Reload boards in the scripter (Reinitialization)"),
-                        &TBrdBrowser::reloadBoards);
-    tbCopy_ = addTool(bar, "tbCopy", QStringLiteral("Copy|Copy the log to the clipboard"), &TBrdBrowser::copyLog);
+    tbReload_ =
+        addTool(bar, "tbReload", QStringLiteral("Reload|Reload boards in the scripter (Reinitialization)"),
+                &TBrdBrowser::reloadBoards);
+    tbCopy_ =
+        addTool(bar, "tbCopy", QStringLiteral("Copy|Copy the log to the clipboard"), &TBrdBrowser::copyLog);
     tbClear_ = addTool(bar, "tbClear", QStringLiteral("Clear|Clear the log"), nullptr);
     cbEval_ = new QComboBox(bar);
     cbEval_->setObjectName(QStringLiteral("cbEval"));
@@ -143,7 +144,8 @@ QWidget* TBrdBrowser::makeScriptPage() {
     return page;
 }
 
-QAction* TBrdBrowser::addTool(QWidget* bar, const char* name, const QString& hint, void (TBrdBrowser::*slot)()) {
+QAction* TBrdBrowser::addTool(QWidget* bar, const char* name, const QString& hint,
+                              void (TBrdBrowser::*slot)()) {
     auto* action = new QAction(hint.section(QLatin1Char('|'), 0, 0), this);
     action->setObjectName(QString::fromLatin1(name));
     setHint(action, hint);
@@ -215,9 +217,11 @@ const TBrowserNode* TBrdBrowser::currentNode() const {
 
 void TBrdBrowser::showDetails() {
     const TBrowserNode* node = currentNode();
-    shown_ = node ? NodeDetails(groups_, *node,
-                                [this](const QString& name) { return port_ ? port_->GlobalObject(name) : nullptr; })
-                  : TNodeDetails{};
+    shown_ =
+        node
+            ? NodeDetails(groups_, *node,
+                          [this](const QString& name) { return port_ ? port_->GlobalObject(name) : nullptr; })
+            : TNodeDetails{};
     showMiniHelp(shown_.MiniHelp);
     fillRows(vleInfo_, shown_.Info);
     fillRows(vleItems_, shown_.Items);
