@@ -194,25 +194,25 @@ void TBrdBrowser::RefreshLists() {
     showDetails();
 }
 
-// A node's names from the top: what identifies it across rebuilds of a view.
-QStringList TBrdBrowser::nodePath(const QTreeWidgetItem* item) const {
-    if (!item) return {};
-    const QPoint at = item->data(0, NodeRole).toPoint();
-    if (at.x() < 0 || size_t(at.x()) >= nodes_.size()) return {};
-    const TBrowserNode& top = nodes_[size_t(at.x())];
-    if (at.y() < 0) return {top.Name};
-    if (size_t(at.y()) >= top.Children.size()) return {};
-    return {top.Name, top.Children[size_t(at.y())].Caption};
-}
-
-const TBrowserNode* TBrdBrowser::currentNode() const {
-    const QTreeWidgetItem* item = TreeView1_->currentItem();
+const TBrowserNode* TBrdBrowser::nodeOf(const QTreeWidgetItem* item) const {
     if (!item) return nullptr;
     const QPoint at = item->data(0, NodeRole).toPoint();
     if (at.x() < 0 || size_t(at.x()) >= nodes_.size()) return nullptr;
     const TBrowserNode& top = nodes_[size_t(at.x())];
     if (at.y() < 0) return &top;
     return size_t(at.y()) < top.Children.size() ? &top.Children[size_t(at.y())] : nullptr;
+}
+
+const TBrowserNode* TBrdBrowser::currentNode() const {
+    return nodeOf(TreeView1_->currentItem());
+}
+
+// A node's names from the top: what identifies it across rebuilds of a view.
+QStringList TBrdBrowser::nodePath(const QTreeWidgetItem* item) const {
+    const TBrowserNode* node = nodeOf(item);
+    if (!node) return {};
+    const TBrowserNode* parent = nodeOf(item->parent());
+    return parent ? QStringList{parent->Name, node->Caption} : QStringList{node->Name};
 }
 
 void TBrdBrowser::showDetails() {

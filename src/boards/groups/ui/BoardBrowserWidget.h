@@ -68,6 +68,7 @@ private:
     QWidget* makeTreePage();
     QWidget* makeScriptPage();
     QAction* addTool(QWidget* bar, const char* name, const QString& hint, void (TBrdBrowser::*slot)());
+    const TBrowserNode* nodeOf(const QTreeWidgetItem* item) const;
     const TBrowserNode* currentNode() const;
     QStringList nodePath(const QTreeWidgetItem* item) const;
     void showDetails();
