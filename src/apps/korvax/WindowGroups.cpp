@@ -42,7 +42,8 @@ TWindowGroups::TWindowGroups(TCalculatorSession& session, TfrmKorvax& window, TO
     , groups_(session.manager(), maker_, ui, &options)
     , object_(groups_)
     , port_(session.workspace(), window.workspaceWidget())
-    , inserter_(port_, options) {
+    , inserter_(port_, options)
+    , browserPort_(session.manager(), &options) {
     groups_.SetPileWidth(options.groupWidth);
     groups_.SetGroupHeight(options.groupHeight);
     groups_.SetPileCount(std::clamp(extOptions.grpPiles, 1, TGroups::MaxPiles));
@@ -67,11 +68,7 @@ TWindowGroups::TWindowGroups(TCalculatorSession& session, TfrmKorvax& window, TO
     });
     QObject::connect(frame_, &TfmGroups::editGroupRequested, frame_,
                      [this](TGroup* group) { EditGroup(*group); });
-    auto* browser = new TBrdBrowser(groups_);
-    browser->Evaluate = [this](const QString& text) {
-        Variant value;
-        return session_.manager().EvalQuiet(text, value) ? value.toString() : session_.manager().LastError();
-    };
+    auto* browser = new TBrdBrowser(groups_, &browserPort_);
     browser->OnShowBoard = [this](int group, IBoard* board) {
         groups_.SetActiveGroup(group);
         if (TGroup* g = groups_.GroupAt(group)) g->SetActiveBoard(g->IndexOfBoard(board->BoardName()));

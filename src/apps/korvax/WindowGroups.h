@@ -5,6 +5,7 @@
 // in user data boards, the board and group commands of the menus, and the
 // groups of the last run reopened at start.
 
+#include "boards/groups/BoardBrowserHost.h"
 #include "boards/groups/BoardMaker.h"
 #include "boards/groups/GroupObject.h"
 #include "boards/groups/Groups.h"
@@ -85,6 +86,7 @@ private:
     TGroupObject object_;
     TWorkspaceWidgetPort port_;
     TFunctionInserter inserter_;
+    TBrowserHostPort browserPort_;
     TfmGroups* frame_; // owned by the window
     TfrmMiniHelp* miniHelp_ = nullptr;
     bool retrying_ = false;

@@ -15,10 +15,11 @@ QString counted(const QString& caption, size_t count) {
 
 TBrowserNode boardNode(const TGroup& group, int groupIndex, int boardIndex, bool qualified) {
     TBrowserNode node;
+    node.Kind = TBrowserNodeKind::Board;
     node.Board = group.BoardAt(boardIndex);
     node.Group = groupIndex;
-    node.Caption =
-        qualified ? group.Name() + QLatin1Char('.') + node.Board->BoardName() : node.Board->BoardName();
+    node.Name = node.Board->BoardName();
+    node.Caption = qualified ? group.Name() + QLatin1Char('.') + node.Name : node.Name;
     return node;
 }
 } // namespace
@@ -31,7 +32,8 @@ std::vector<TBrowserNode> BrowserTree(const TGroups& groups, TBrowserView view) 
             const TGroup& group = *groups.GroupAt(g);
             TBrowserNode node;
             node.Group = g;
-            node.Caption = counted(group.Name(), size_t(group.BoardCount()));
+            node.Name = group.Name();
+            node.Caption = counted(node.Name, size_t(group.BoardCount()));
             for (int b = 0; b < group.BoardCount(); ++b)
                 node.Children.push_back(boardNode(group, g, b, false));
             tree.push_back(std::move(node));
@@ -43,11 +45,14 @@ std::vector<TBrowserNode> BrowserTree(const TGroups& groups, TBrowserView view) 
                                                            {BoardKind::Tool, "Tool boards"}};
         for (const auto& [kind, caption] : kinds) {
             TBrowserNode node;
+            node.Kind = TBrowserNodeKind::BoardType;
+            node.Type = kind;
+            node.Name = QString::fromLatin1(caption);
             for (int g = 0; g < groups.GroupCount(); ++g)
                 for (int b = 0; b < groups.GroupAt(g)->BoardCount(); ++b)
                     if (groups.GroupAt(g)->BoardAt(b)->Kind() == kind)
                         node.Children.push_back(boardNode(*groups.GroupAt(g), g, b, true));
-            node.Caption = counted(QString::fromLatin1(caption), node.Children.size());
+            node.Caption = counted(node.Name, node.Children.size());
             tree.push_back(std::move(node));
         }
         break;
@@ -68,6 +73,8 @@ std::vector<TBrowserNode> BrowserTree(const TGroups& groups, TBrowserView view) 
             }
         }
         for (auto& [word, node] : byKeyword) {
+            node.Kind = TBrowserNodeKind::Keyword;
+            node.Name = word;
             node.Caption = counted(word, node.Children.size());
             tree.push_back(std::move(node));
         }
@@ -75,6 +82,15 @@ std::vector<TBrowserNode> BrowserTree(const TGroups& groups, TBrowserView view) 
     }
     }
     return tree;
+}
+
+const TGroup* GroupOfBoardNode(const TGroups& groups, const TBrowserNode& node) {
+    const TGroup* group = node.Board ? groups.GroupAt(node.Group) : nullptr;
+    if (!group) return nullptr;
+    // Pointers are compared, never followed: the node may outlive its board.
+    for (int b = 0; b < group->BoardCount(); ++b)
+        if (group->BoardAt(b) == node.Board) return group;
+    return nullptr;
 }
 
 } // namespace kx

@@ -4,6 +4,7 @@
 #include "WindowProgram.h"
 
 #include "boards/func/Func.h"
+#include "boards/groups/ui/BoardBrowserWidget.h"
 #include "boards/groups/ui/GroupsFrame.h"
 #include "boards/groups/ui/NewGroupDialog.h"
 #include "boards/highlighter/SynVBScriptSyn.h"
@@ -13,6 +14,7 @@
 #include "core/ui/workspace/OneLineField.h"
 #include "core/ui/workspace/PmtWidget.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QLabel>
@@ -22,8 +24,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWindow>
 #include <QtTest>
 
@@ -179,6 +183,57 @@ private Q_SLOTS:
         const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
         const QString out = qEnvironmentVariable("KORVAX_SCREENSHOT", QStringLiteral("korvax-window.png"));
         QVERIFY(shot.save(QFileInfo(out).path() + QStringLiteral("/groups-") + QFileInfo(out).fileName()));
+        QVERIFY(window.close());
+    }
+
+    // The board browser works over the real script host: its evaluator logs
+    // results and errors (no message box), and a board's node shows its group.
+    void theBoardBrowserEvaluatesWithTheHostAndShowsABoard() {
+        QTemporaryDir dir;
+        const QString root = dir.path() + QLatin1Char('/');
+        QVERIFY(copyTree(QStringLiteral(KORVAX_TEMPLATE_DIR "/"), root));
+        TKorvaxProgram program(root, false);
+        program.options().retrieveLastProject = false;
+        program.options().autoSaveKXp = QStringLiteral("No");
+        program.options().autoSaveBG = QStringLiteral("No");
+        TfrmKorvax& window = program.window();
+        window.resize(1000, 640);
+        program.Show(root + QStringLiteral("Projects/Projectile.kxp"));
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(window.Started());
+        window.messageWindow().hide();
+
+        QAction* toggle = window.command(QStringLiteral("File/Board Browser"));
+        QVERIFY(toggle);
+        toggle->trigger();
+        auto* browser = window.findChild<TBrdBrowser*>();
+        QVERIFY(browser);
+        QTRY_VERIFY(browser->isVisible());
+
+        TGroups& groups = program.groups().groups();
+        groups.SetActiveGroup(0);
+        browser->views()->setCurrentIndex(1);
+        QTreeWidgetItem* functions = browser->tree()->topLevelItem(0);
+        QVERIFY(functions && functions->text(0).startsWith(QStringLiteral("Function boards (")));
+        QTreeWidgetItem* statBoard = nullptr;
+        for (int i = 0; i < functions->childCount() && !statBoard; ++i)
+            if (functions->child(i)->text(0).startsWith(QStringLiteral("Stat.")))
+                statBoard = functions->child(i);
+        QVERIFY(statBoard);
+        emit browser->tree()->itemDoubleClicked(statBoard, 0);
+        QTRY_COMPARE(groups.ActiveGroup()->Name(), QStringLiteral("Stat"));
+
+        browser->views()->setCurrentIndex(3);
+        for (const char* text : {"1+1", "1/0"}) {
+            browser->evalLine()->setEditText(QString::fromLatin1(text));
+            QTest::keyClick(browser->evalLine()->lineEdit(), Qt::Key_Return);
+        }
+        const QString log = browser->log()->toPlainText();
+        QVERIFY2(log.contains(QStringLiteral("> 1+1 = 2\n")), qPrintable(log.right(300)));
+        QVERIFY2(log.contains(QStringLiteral("> 1/0 : error - ")), qPrintable(log.right(300)));
+        browser->clearLogAction()->trigger();
+        browser->reloadAction()->trigger();
+        QVERIFY2(!browser->log()->toPlainText().isEmpty(), "the reloaded global script is logged");
         QVERIFY(window.close());
     }
 

@@ -178,29 +178,10 @@ TEST_F(PilesOnScreen, TheBrowserTakesTheFirstPileAndShowsItsThreeViews) {
     int shownGroup = -1;
     browser->OnShowBoard = [&](int g, IBoard*) { shownGroup = g; };
     emit browser->tree()->itemDoubleClicked(browser->tree()->topLevelItem(0)->child(1), 0);
+    QApplication::processEvents(); // the board is shown once the click is handled
     EXPECT_EQ(shownGroup, 1);
     groups->ShowBrowser(false);
     EXPECT_FALSE(browser->isVisible());
-}
-
-TEST(BoardBrowserLog, TheLogKeepsTheLast2000LinesAndTheEvaluatorLogsItsResult) {
-    RecordingUiHooks ui;
-    FakeMaker maker;
-    QTemporaryDir dir;
-    TBrdManager manager(CreateScriptEngine, dir.filePath("Components.ini"));
-    TGroups groups(manager, maker, ui, nullptr);
-    TBrdBrowser browser(groups);
-    for (int i = 1; i <= 2005; ++i)
-        browser.AddLogLine(QString("line %1").arg(i));
-    EXPECT_EQ(browser.log()->document()->blockCount(), 2000);
-    EXPECT_TRUE(browser.log()->toPlainText().startsWith("line 6\n"));
-    browser.Evaluate = [](const QString& t) { return t == "1+1" ? QString("2") : QString("?"); };
-    browser.evalLine()->setEditText("1+1");
-    browser.EvaluateLine();
-    browser.evalLine()->setEditText("1+1");
-    browser.EvaluateLine();
-    EXPECT_TRUE(browser.log()->toPlainText().endsWith("> 1+1 = 2\n> 1+1 = 2"));
-    EXPECT_EQ(browser.evalLine()->count(), 1) << "a text already first in the history is not added again";
 }
 
 // The board menu renames a function board (data boards are renamed by their

@@ -1,0 +1,126 @@
+#include "BoardBrowserDetails.h"
+
+#include "boards/board/Board.h"
+#include "boards/groups/BoardCatalog.h"
+#include "boards/groups/BoardMaker.h"
+#include "boards/groups/Groups.h"
+#include "core/script/ScriptObject.h"
+#include "databoards/DataScript.h"
+#include "platform/TextFile.h"
+
+namespace kx {
+
+namespace {
+// The program's short date.
+QString dateText(const QDateTime& date) {
+    return date.isValid() ? date.date().toString(QStringLiteral("d/MM/yyyy")) : QString();
+}
+
+TNodeDetails groupDetails(const TGroup& group) {
+    TNodeDetails details;
+    details.MiniHelp = group.GroupMiniHelp.join(QLatin1Char('\n'));
+    for (int b = 0; b < group.BoardCount(); ++b)
+        details.Items.push_back({group.BoardAt(b)->BoardName(), group.BoardDescription(b)});
+    return details;
+}
+
+TNodeDetails boardDetails(const TGroup& group, const IBoard& board) {
+    const TBrdInfo info = group.Maker().Info(board);
+    TNodeDetails details;
+    details.MiniHelp = info.MiniHelp;
+    details.Info = InfoRows(info);
+    if (board.Kind() == BoardKind::Data) {
+        details.Items = DataBoardMethodRows();
+    } else {
+        QStringList items;
+        TBrdInfo described;
+        if (DescribeBoard(TCatalogKind(int(board.Kind())), LoadedBoardText(board), items, described))
+            details.Items = ItemRows(items);
+    }
+    return details;
+}
+
+TNodeDetails objectDetails(const TInnerObj& object) {
+    TNodeDetails details;
+    if (object.Obj()) details.MiniHelp = object.Obj()->ObjDescription();
+    details.Items = ObjectMethodRows(object);
+    return details;
+}
+} // namespace
+
+QString VersionText(const TBrdInfo& info) {
+    if (!info.Created.isValid() && !info.Modified.isValid()) return info.Version;
+    return info.Version + QStringLiteral("  (") + dateText(info.Created) + QStringLiteral(" - ") +
+           dateText(info.Modified) + QLatin1Char(')');
+}
+
+TDetailRows InfoRows(const TBrdInfo& info) {
+    return {{QStringLiteral("Keywords"), info.Keywords},
+            {QStringLiteral("Hyperlink"), info.Hyperlink},
+            {QStringLiteral("Author"), info.Author},
+            {QStringLiteral("Version"), VersionText(info)},
+            {QStringLiteral("Classid"),
+             info.Classid.isNull() ? QString() : info.Classid.toString(QUuid::WithBraces).toUpper()}};
+}
+
+TDetailRows ItemRows(const QStringList& items) {
+    TDetailRows rows;
+    for (const QString& item : items) {
+        const qsizetype cut = item.indexOf(QLatin1Char('='));
+        rows.push_back(cut < 0 ? TDetailRow{item, {}} : TDetailRow{item.left(cut), item.mid(cut + 1)});
+    }
+    return rows;
+}
+
+TDetailRows DataBoardMethodRows() {
+    TDetailRows rows;
+    for (const TDataMethod& m : DataMethods()) {
+        QString name = QString::fromLatin1(m.name);
+        if (*m.params) name += QLatin1Char('(') + QString::fromLatin1(m.params) + QLatin1Char(')');
+        rows.push_back({name, *m.result ? QString::fromLatin1(m.result) : QStringLiteral("no result")});
+    }
+    return rows;
+}
+
+TDetailRows ObjectMethodRows(const TInnerObj& object) {
+    TDetailRows rows;
+    for (int i = 0; i < object.Count(); ++i)
+        rows.push_back({object.MethodInfo(i), object.MethodDesc(i)});
+    return rows;
+}
+
+QString RowsText(const TDetailRows& rows) {
+    QString text;
+    for (const TDetailRow& row : rows)
+        text += row.Name + QLatin1Char('\t') + row.Value + QStringLiteral("\r\n");
+    return text;
+}
+
+QString LoadedBoardText(const IBoard& board) {
+    if (const auto* loaded = dynamic_cast<const TBoard*>(&board); loaded && !loaded->FileText.isEmpty())
+        return loaded->FileText;
+    return textfile::decodeXml(textfile::readBytes(board.FileName()).value_or(QByteArray()));
+}
+
+TNodeDetails NodeDetails(const TGroups& groups, const TBrowserNode& node, const TObjectLookup& objectNamed) {
+    const TGroup* group = node.Group >= 0 ? groups.GroupAt(node.Group) : nullptr;
+    switch (node.Kind) {
+    case TBrowserNodeKind::Board: {
+        const TGroup* open = GroupOfBoardNode(groups, node);
+        return open ? boardDetails(*open, *node.Board) : TNodeDetails{};
+    }
+    case TBrowserNodeKind::Group:
+        if (group) return groupDetails(*group);
+        break;
+    case TBrowserNodeKind::BoardType:
+        if (node.Type == BoardKind::Data) return {{}, {}, DataBoardMethodRows()};
+        break;
+    case TBrowserNodeKind::Keyword:
+        break;
+    }
+    if (objectNamed)
+        if (const TInnerObj* object = objectNamed(node.Name)) return objectDetails(*object);
+    return {};
+}
+
+} // namespace kx
