@@ -57,6 +57,10 @@ public:
     void ShowMiniHelp(TGroup& group, int boardIndex);
     // The open dialog on `page` (−1: the page last shown); the chosen file or empty.
     QString ChooseFile(int page);
+    // The open dialog and the mini help window, made at first use (owned by
+    // the window), their help requests answered by the window's help.
+    TfrmOpenDialog& openDialog();
+    TfrmMiniHelp& miniHelp();
 
 private:
     QWidget* makePage(IBoard& board);
@@ -77,8 +81,7 @@ private:
     TFunctionInserter inserter_;
     TfmGroups* frame_; // owned by the window
     TfrmMiniHelp* miniHelp_ = nullptr;
-    TfrmOpenDialog* openDialog_ =
-        nullptr; // owned by the window // one for the program's life, owned by the window
+    TfrmOpenDialog* openDialog_ = nullptr; // one for the program's life, owned by the window
 };
 
 } // namespace kx
