@@ -1,9 +1,11 @@
 #include "CommandLineCalc.h"
 
+#include "BoardHints.h"
 #include "HeadlessSession.h"
 #include "core/messages/Messages.h"
 #include "core/values/NumberFormats.h"
 #include "core/values/ValueKind.h"
+#include "platform/Paths.h"
 
 #include <QFileInfo>
 #include <cstdio>
@@ -45,18 +47,48 @@ void printError(const QString& item, const QString& error) {
     std::fprintf(stderr, "korvax: %s: %s\n", item.toLocal8Bit().constData(), error.toLocal8Bit().constData());
 }
 
+// The names of the variables the user wrote (not those the calculation created).
+QStringList userVariables(const TCalcSpot& spot, const QStringList& created) {
+    QStringList names;
+    for (int i = 0; i < spot.Vars.Count(); ++i) {
+        const QString name = spot.Vars.Var(i)->GetName();
+        if (!name.isEmpty() && !created.contains(name, Qt::CaseInsensitive)) names << name;
+    }
+    return names;
+}
+
 // Each failed variable and expression with its error, said against the
-// user's own text rather than the script composed from it.
-void printErrors(const TCalcSpot& spot) {
+// user's own text rather than the script composed from it, and a hint when
+// the text names a board that is not open.
+void printErrors(const TCalcSpot& spot, const TBoardHints& hints, const QStringList& variables) {
     for (int i = 0; i < spot.Vars.Count(); ++i) {
         const TPmt* v = spot.Vars.Var(i);
         if (!v->LastError().isEmpty())
-            printError(QStringLiteral("%1 = %2").arg(v->GetName(), v->GetText()), v->LastError());
+            printError(QStringLiteral("%1 = %2").arg(v->GetName(), v->GetText()),
+                       v->LastError() + hints.HintFor(v->GetText(), variables));
     }
     for (int i = 0; i < spot.Exprs.Count(); ++i) {
         const TExpr* e = spot.Exprs.Expr(i);
-        if (!e->LastError().isEmpty()) printError(e->GetText().trimmed(), e->LastError());
+        if (!e->LastError().isEmpty())
+            printError(e->GetText().trimmed(), e->LastError() + hints.HintFor(e->GetText(), variables));
     }
+}
+
+// A name written as a board's («Kepler[2,0]») that no open board answers to
+// becomes a new variable: the created ones that are such names.
+QStringList createdForBoards(const TCalcSpot& spot, const TBoardHints& hints, const QStringList& created,
+                             const QStringList& variables) {
+    QStringList missing;
+    const auto collect = [&](const QString& text) {
+        for (const QString& name : hints.MissingBoards(text, variables))
+            if (created.contains(name, Qt::CaseInsensitive) && !missing.contains(name, Qt::CaseInsensitive))
+                missing << name;
+    };
+    for (int i = 0; i < spot.Vars.Count(); ++i)
+        collect(spot.Vars.Var(i)->GetText());
+    for (int i = 0; i < spot.Exprs.Count(); ++i)
+        collect(spot.Exprs.Expr(i)->GetText());
+    return missing;
 }
 
 // Types `name = value` into the variable grid, growing it as typing does.
@@ -103,10 +135,20 @@ int RunCommandLineCalculation(const KorvaxCommandLine& line) {
     const bool ok = session.Calculate(true, line.action == KorvaxCommandLine::Calculate
                                                 ? TCalculatorSession::UndoRecord::Add
                                                 : TCalculatorSession::UndoRecord::Skip);
-    if (!session.createdVariables().isEmpty())
-        std::fprintf(stderr, "korvax: give these variables values: %s\n",
-                     session.createdVariables().join(QStringLiteral(", ")).toLocal8Bit().constData());
-    printErrors(spot);
+    const QStringList& created = session.createdVariables();
+    const TBoardHints hints([&session](const QString& name) { return session.manager().HasBoard(name); },
+                            ok && created.isEmpty()
+                                ? QHash<QString, QString>()
+                                : ScanGroupBoards(headless.root() + QLatin1String(folder::Groups)),
+                            line.language);
+    const QStringList variables = userVariables(spot, created);
+    if (!created.isEmpty()) {
+        const QString hint = hints.Hint(createdForBoards(spot, hints, created, variables));
+        std::fprintf(stderr, "korvax: give these variables values: %s%s\n",
+                     created.join(QStringLiteral(", ")).toLocal8Bit().constData(),
+                     hint.toLocal8Bit().constData());
+    }
+    printErrors(spot, hints, variables);
     printResults(spot, line.showVariables, options.numberFormat());
     std::fflush(stdout);
     return ok ? 0 : 1;

@@ -21,6 +21,8 @@ public:
     HeadlessSession(const HeadlessSession&) = delete;
     HeadlessSession& operator=(const HeadlessSession&) = delete;
 
+    // The installation root, "/"-terminated.
+    const QString& root() const { return root_; }
     TCalculatorSession& session() { return session_; }
     TCalcSpot& workspace() { return session_.workspace(); }
     TOptions& options() { return options_; }

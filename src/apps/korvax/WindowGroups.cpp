@@ -25,6 +25,16 @@
 
 namespace kx {
 
+namespace {
+
+// A dialog's requests for help answered by the window's help.
+template <class Dialog> void answerHelp(Dialog* dialog, TfrmKorvax& window) {
+    QObject::connect(dialog, &Dialog::helpRequested, dialog,
+                     [&window](int topic) { window.help().Open(topic); });
+}
+
+} // namespace
+
 QStringList TWindowGroups::StartupGroups() {
     return {QStringLiteral("Math.grp"), QStringLiteral("Stat.grp"), QStringLiteral("Science.grp"),
             QStringLiteral("Engineering.grp")};
@@ -88,23 +98,39 @@ TWindowGroups::TWindowGroups(TCalculatorSession& session, TfrmKorvax& window, TO
     wireCommands();
 }
 
+TfrmOpenDialog& TWindowGroups::openDialog() {
+    if (!openDialog_) {
+        openDialog_ = new TfrmOpenDialog(root_, &window_, &extOptions_.userDir);
+        answerHelp(openDialog_, window_);
+    }
+    return *openDialog_;
+}
+
+TfrmMiniHelp& TWindowGroups::miniHelp() {
+    if (!miniHelp_) {
+        miniHelp_ = new TfrmMiniHelp(&window_);
+        answerHelp(miniHelp_, window_);
+    }
+    return *miniHelp_;
+}
+
 QString TWindowGroups::ChooseFile(int page) {
-    if (!openDialog_) openDialog_ = new TfrmOpenDialog(root_, &window_, &extOptions_.userDir);
-    return openDialog_->OpenDialogExecute(page) ? openDialog_->Result() : QString();
+    TfrmOpenDialog& dialog = openDialog();
+    return dialog.OpenDialogExecute(page) ? dialog.Result() : QString();
 }
 
 void TWindowGroups::ShowMiniHelp(TGroup& group, int boardIndex) {
-    if (!miniHelp_) miniHelp_ = new TfrmMiniHelp(&window_);
+    TfrmMiniHelp& help = miniHelp();
     IBoard* board = group.BoardAt(boardIndex);
     if (!board) {
         QStringList boards;
         for (int i = 0; i < group.BoardCount(); ++i)
             boards << group.BoardAt(i)->BoardName() + QLatin1Char('=') + group.BoardDescription(i);
-        miniHelp_->ShowBoardHelp(TCatalogKind::Group, group.ComposeGroupText(), boards);
+        help.ShowBoardHelp(TCatalogKind::Group, group.ComposeGroupText(), boards);
         return;
     }
     const QString text = textfile::decodeXml(textfile::readBytes(board->FileName()).value_or(QByteArray()));
-    miniHelp_->ShowBoardHelp(TCatalogKind(int(board->Kind())), text);
+    help.ShowBoardHelp(TCatalogKind(int(board->Kind())), text);
 }
 
 TWindowGroups::~TWindowGroups() {

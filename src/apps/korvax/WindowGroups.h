@@ -66,6 +66,10 @@ public:
     void ShowMiniHelp(TGroup& group, int boardIndex);
     // The open dialog on `page` (−1: the page last shown); the chosen file or empty.
     QString ChooseFile(int page);
+    // The open dialog and the mini help window, made at first use (owned by
+    // the window), their help requests answered by the window's help.
+    TfrmOpenDialog& openDialog();
+    TfrmMiniHelp& miniHelp();
 
 private:
     QWidget* makePage(IBoard& board);

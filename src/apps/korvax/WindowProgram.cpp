@@ -8,7 +8,6 @@
 #include "units/UnitsConverter.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
@@ -76,6 +75,8 @@ void TKorvaxProgram::createUnitsConverter() {
     session_.SetUnitsPort(&unitsPort_);
     converterWindow_ = new TfrmDimTrans(*units_, nullptr, false, &window_);
     converterWindow_->pages().ApplyOptions(options_.UnitsConverterOptions());
+    QObject::connect(converterWindow_, &TfrmDimTrans::helpRequested, &window_,
+                     [this](int topic) { window_.help().Open(topic); });
     converterPort_ = std::make_unique<ConverterDialogPort>(*converterWindow_);
     window_.SetUnitsConverter(converterPort_.get());
     TraceLog(QStringLiteral("UnitConv create"));
@@ -111,14 +112,7 @@ void TKorvaxProgram::createModules() {
                             [this](const QString& module) { modulesPanel_->RunFromMenu(module); });
     modulesPanel_->onOptionsRequested = [this](const QString& page) { window_.ShowOptions(page); };
     modulesPanel_->reportChartFormat = [this] { return ChartImageFormatFromOption(options_.chartExport); };
-    // The help pages have no topics of their own yet: the modules' help opens the contents.
-    modulesPanel_->onHelpRequested = [this](int) {
-        const QString index = root_ + QStringLiteral("Help/index.html");
-        if (QFileInfo::exists(index))
-            ui_.openDocument(index);
-        else
-            ui_.showMessage(QStringLiteral("Help file is missing"));
-    };
+    modulesPanel_->onHelpRequested = [this](int topic) { window_.help().Open(topic); };
     modules_.SetCounters(&extOptions_.counters());
     // Closing the window stops a run and waits for it to let go of the
     // workspace before the project is closed; then the window closes.

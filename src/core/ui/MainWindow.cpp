@@ -61,6 +61,7 @@ TfrmKorvax::TfrmKorvax(TCalculatorSession& session, TOptions& options, TExtOptio
     , extOptions_(extOptions)
     , ui_(ui)
     , root_(std::move(root))
+    , help_(root_, ui)
     , state_(options)
     , commands_(session, state_, options, extOptions, ui, root_) {
     setWindowIcon(KorvaxIcon());
@@ -72,6 +73,7 @@ TfrmKorvax::TfrmKorvax(TCalculatorSession& session, TOptions& options, TExtOptio
             [this](bool on) { extOptions_.tipOfTheDay = on; });
     optionsDialog_ = new TfrmOptions(options_, &extOptions_.counters(), this);
     connect(optionsDialog_, &TfrmOptions::applyRequested, this, [this] { ApplyOptions(false); });
+    connect(optionsDialog_, &TfrmOptions::helpRequested, this, [this](int topic) { help_.Open(topic); });
 
     dialogs_ = std::make_unique<QtProjectDialogs>(this, commands_);
     TProjectFile& project = session_.projectFile();
@@ -807,12 +809,7 @@ void TfrmKorvax::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmKorvax::openHelp() {
-    const QString index = root_ + QStringLiteral("Help/index.html");
-    if (!QFileInfo::exists(index)) {
-        ui_.showMessage(QStringLiteral("Help file is missing"));
-        return;
-    }
-    ui_.openDocument(index);
+    help_.Open(THelpOpener::ContentsTopic);
 }
 
 void TfrmKorvax::showAbout() {

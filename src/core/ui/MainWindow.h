@@ -3,6 +3,7 @@
 #include "core/app/MainCommands.h"
 #include "core/app/MainState.h"
 #include "core/project/ProjectFile.h"
+#include "core/system/HelpOpener.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -48,6 +49,8 @@ public:
     CalcSpotWidget& workspaceWidget() const { return *workspace_; }
     TMainCommands& commands() { return commands_; }
     QString statusPanel(int index) const;
+    // The program's help, for every window and dialog that asks for a topic.
+    THelpOpener& help() { return help_; }
 
     // Applies the options (at start also the modes and window placement kept in "Korvax.ext").
     void ApplyOptions(bool atStart);
@@ -148,6 +151,7 @@ private:
     TExtOptions& extOptions_;
     UiHooks& ui_;
     QString root_;
+    THelpOpener help_;
     TMainState state_;
     TMainCommands commands_;
     std::unique_ptr<QtProjectDialogs> dialogs_;

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -83,6 +84,17 @@ TEST(MiniHelpWindow, TheMemoEditorReplacesTheTextOnDoneAndKeepsItOnCancel) {
     });
     EXPECT_TRUE(w.EditMemo(memo));
     EXPECT_EQ(memo, "Edited\nmemo");
+}
+
+TEST(MiniHelpWindow, F1AsksForTheHelpOnTheWindow) {
+    TfrmMiniHelp w;
+    QList<int> topics;
+    QObject::connect(&w, &TfrmMiniHelp::helpRequested, [&topics](int topic) { topics << topic; });
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(&w, &f1);
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QApplication::sendEvent(&w, &other);
+    EXPECT_EQ(topics, QList<int>{1300});
 }
 
 } // namespace

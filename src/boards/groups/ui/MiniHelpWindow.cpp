@@ -126,6 +126,10 @@ bool TfrmMiniHelp::EditMemo(QString& text) {
 }
 
 void TfrmMiniHelp::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        Q_EMIT helpRequested(HelpTopic);
+        return;
+    }
     if (event->matches(QKeySequence::Copy) && PageControl1_->currentWidget() == vleItems_) {
         QString text;
         for (int r = 0; r < vleItems_->rowCount(); ++r)

@@ -18,6 +18,8 @@ namespace kx {
 class TfrmMiniHelp : public QDialog {
     Q_OBJECT
 public:
+    static constexpr int HelpTopic = 1300;
+
     explicit TfrmMiniHelp(QWidget* parent = nullptr);
 
     // View mode for a file's text; for a group `groupBoards` ("name=description"
@@ -39,6 +41,10 @@ public:
     QPlainTextEdit* source() const { return source_; }
     QTabWidget* pages() const { return PageControl1_; }
     QToolBar* toolBar() const { return toolBar_; }
+
+Q_SIGNALS:
+    // F1: the program's help on this window.
+    void helpRequested(int topic);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -12,6 +12,7 @@
 #include "modules/ui/window/MdlGeneral.h"
 #include "modules/ui/window/OptionFrames.h"
 #include "modules/ui/window/ResultPages.h"
+#include "support/ProgramRoot.h"
 
 #include <QAction>
 #include <QApplication>
@@ -343,27 +344,6 @@ TEST(ModulesWindowMakersTest, AGivenPageServesItsModule) {
     EXPECT_TRUE(host.MakeReport(host.IndexOf(QStringLiteral("Roots"))).isEmpty()) << "no run, no report";
 }
 
-// An installation root laid out from the shipped template (the units file among it).
-class ProgramRoot {
-public:
-    ProgramRoot() {
-        const QString from = QStringLiteral(KORVAX_TEMPLATE_DIR "/");
-        QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            const QString target = path() + QDir(from).relativeFilePath(file);
-            QDir().mkpath(QFileInfo(target).absolutePath());
-            QFile::copy(file, target);
-        }
-        for (const char* sub : {"Bin", "Temp", "Projects", "Templates"})
-            QDir(path()).mkpath(QLatin1String(sub));
-    }
-    QString path() const { return dir_.path() + QLatin1Char('/'); }
-
-private:
-    QTemporaryDir dir_;
-};
-
 // Types an expression and a variable into the program's workspace, as after
 // the first activation (which would open the start-up project).
 void typeProject(TKorvaxProgram& program, const QString& expression, const QString& variable) {
@@ -376,7 +356,7 @@ void typeProject(TKorvaxProgram& program, const QString& expression, const QStri
 
 // The program put together: the Run menu opens the module window on the module's tab.
 TEST(ModulesProgramTest, TheRunMenuOpensTheModuleOnItsTab) {
-    ProgramRoot root;
+    ProgramRoot root{QStringLiteral(KORVAX_TEMPLATE_DIR "/")};
     TKorvaxProgram program(root.path(), false);
     TfrmKorvax& window = program.window();
     QAction* roots = window.command(QStringLiteral("Run/Roots..."));
@@ -417,7 +397,7 @@ TEST(ModulesProgramTest, TheRunMenuOpensTheModuleOnItsTab) {
 }
 
 TEST(ModulesProgramTest, PauseStopsARunAndClosingWaitsForItsEnd) {
-    ProgramRoot root;
+    ProgramRoot root{QStringLiteral(KORVAX_TEMPLATE_DIR "/")};
     TKorvaxProgram program(root.path(), false);
     program.options().retrieveLastProject = false;
     program.options().autoSaveKXp = QStringLiteral("No");
