@@ -11,11 +11,6 @@
 namespace kx {
 
 namespace {
-// The program's short date.
-QString dateText(const QDateTime& date) {
-    return date.isValid() ? date.date().toString(QStringLiteral("d/MM/yyyy")) : QString();
-}
-
 TNodeDetails groupDetails(const TGroup& group) {
     TNodeDetails details;
     details.MiniHelp = group.GroupMiniHelp.join(QLatin1Char('\n'));
@@ -48,30 +43,6 @@ TNodeDetails objectDetails(const TInnerObj& object) {
 }
 } // namespace
 
-QString VersionText(const TBrdInfo& info) {
-    if (!info.Created.isValid() && !info.Modified.isValid()) return info.Version;
-    return info.Version + QStringLiteral("  (") + dateText(info.Created) + QStringLiteral(" - ") +
-           dateText(info.Modified) + QLatin1Char(')');
-}
-
-TDetailRows InfoRows(const TBrdInfo& info) {
-    return {{QStringLiteral("Keywords"), info.Keywords},
-            {QStringLiteral("Hyperlink"), info.Hyperlink},
-            {QStringLiteral("Author"), info.Author},
-            {QStringLiteral("Version"), VersionText(info)},
-            {QStringLiteral("Classid"),
-             info.Classid.isNull() ? QString() : info.Classid.toString(QUuid::WithBraces).toUpper()}};
-}
-
-TDetailRows ItemRows(const QStringList& items) {
-    TDetailRows rows;
-    for (const QString& item : items) {
-        const qsizetype cut = item.indexOf(QLatin1Char('='));
-        rows.push_back(cut < 0 ? TDetailRow{item, {}} : TDetailRow{item.left(cut), item.mid(cut + 1)});
-    }
-    return rows;
-}
-
 TDetailRows DataBoardMethodRows() {
     TDetailRows rows;
     for (const TDataMethod& m : DataMethods()) {
@@ -87,13 +58,6 @@ TDetailRows ObjectMethodRows(const TInnerObj& object) {
     for (int i = 0; i < object.Count(); ++i)
         rows.push_back({object.MethodInfo(i), object.MethodDesc(i)});
     return rows;
-}
-
-QString RowsText(const TDetailRows& rows) {
-    QString text;
-    for (const TDetailRow& row : rows)
-        text += row.Name + QLatin1Char('\t') + row.Value + QStringLiteral("\r\n");
-    return text;
 }
 
 QString LoadedBoardText(const IBoard& board) {

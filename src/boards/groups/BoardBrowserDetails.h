@@ -4,6 +4,7 @@
 // details popup copies.
 
 #include "boards/groups/BoardBrowser.h"
+#include "boards/groups/BoardDetails.h"
 #include "databoards/BrdInfo.h"
 
 #include <QString>
@@ -17,31 +18,16 @@ class IBoard;
 class TGroups;
 class TInnerObj;
 
-struct TDetailRow {
-    QString Name;
-    QString Value;
-    bool operator==(const TDetailRow&) const = default;
-};
-using TDetailRows = std::vector<TDetailRow>;
-
 struct TNodeDetails {
     QString MiniHelp; // shown with its first line in bold
     TDetailRows Info; // empty for nodes without a descriptive record
     TDetailRows Items;
 };
 
-// The version followed by "  (created - modified)" unless both dates are unset.
-QString VersionText(const TBrdInfo& info);
-// The rows "Keywords", "Hyperlink", "Author", "Version" and "Classid".
-TDetailRows InfoRows(const TBrdInfo& info);
-// "name=description" lines as rows (a line without "=" is all name).
-TDetailRows ItemRows(const QStringList& items);
 // The script methods every data board answers, with their result types.
 TDetailRows DataBoardMethodRows();
 // A global object's members: the signature, then its description.
 TDetailRows ObjectMethodRows(const TInnerObj& object);
-// Rows as the clipboard takes them: name, tab, value, CR LF each.
-QString RowsText(const TDetailRows& rows);
 
 // The board's text as loaded (read from its file when it keeps none).
 QString LoadedBoardText(const IBoard& board);

@@ -14,12 +14,13 @@ QString VersionText(const TBrdInfo& info) {
            dateText(info.Modified) + QLatin1Char(')');
 }
 
-std::vector<std::pair<QString, QString>> InfoRows(const TBrdInfo& info) {
+TDetailRows InfoRows(const TBrdInfo& info) {
     return {{QStringLiteral("Keywords"), info.Keywords},
             {QStringLiteral("Hyperlink"), info.Hyperlink},
             {QStringLiteral("Author"), info.Author},
             {QStringLiteral("Version"), VersionText(info)},
-            {QStringLiteral("Classid"), info.Classid.isNull() ? QString() : info.Classid.toString()}};
+            {QStringLiteral("Classid"),
+             info.Classid.isNull() ? QString() : info.Classid.toString(QUuid::WithBraces).toUpper()}};
 }
 
 TDetailPages DetailPagesFor(TDetailSubject subject) {
@@ -34,10 +35,13 @@ TDetailPages DetailPagesFor(TDetailSubject subject) {
     return {.MiniHelp = true, .Info = true, .Items = true};
 }
 
-std::pair<QString, QString> SplitItem(const QString& item) {
-    const qsizetype at = item.indexOf(QLatin1Char('='));
-    if (at < 0) return {item, QString()};
-    return {item.left(at), item.mid(at + 1)};
+TDetailRows ItemRows(const QStringList& items) {
+    TDetailRows rows;
+    for (const QString& item : items) {
+        const qsizetype at = item.indexOf(QLatin1Char('='));
+        rows.push_back(at < 0 ? TDetailRow{item, {}} : TDetailRow{item.left(at), item.mid(at + 1)});
+    }
+    return rows;
 }
 
 QString RowsAsText(const std::vector<QStringList>& rows) {
@@ -45,6 +49,13 @@ QString RowsAsText(const std::vector<QStringList>& rows) {
     for (const QStringList& row : rows)
         text += row.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
     return text;
+}
+
+QString RowsText(const TDetailRows& rows) {
+    std::vector<QStringList> cells;
+    for (const TDetailRow& row : rows)
+        cells.push_back({row.Name, row.Value});
+    return RowsAsText(cells);
 }
 
 } // namespace kx

@@ -1,22 +1,30 @@
 #pragma once
-// What the open dialog's detail pages show of a listed file: the info rows
-// with the version line, which pages a kind of file has, and a list as text.
+// The details the open dialog and the board browser show of a board or a
+// group: the info rows with the version line, the items, which pages a kind
+// of file has, and rows as the clipboard takes them.
 
 #include "databoards/BrdInfo.h"
 
 #include <QString>
 #include <QStringList>
-#include <utility>
 #include <vector>
 
 namespace kx {
 
-// The version followed by "  (created - modified)" unless both dates are unset.
+struct TDetailRow {
+    QString Name;
+    QString Value;
+    bool operator==(const TDetailRow&) const = default;
+};
+using TDetailRows = std::vector<TDetailRow>;
+
+// The version followed by "  (created - modified)" unless both dates are
+// unset; dates are written year-month-day.
 QString VersionText(const TBrdInfo& info);
 
 // The "Info+" rows: Keywords, Hyperlink, Author, Version (with its dates) and
-// Classid (in braces, empty when unset), in that order.
-std::vector<std::pair<QString, QString>> InfoRows(const TBrdInfo& info);
+// Classid (in braces, upper case, empty when unset), in that order.
+TDetailRows InfoRows(const TBrdInfo& info);
 
 // What a selected row describes.
 enum class TDetailSubject { Group, Board, UserData };
@@ -32,10 +40,11 @@ struct TDetailPages {
 };
 TDetailPages DetailPagesFor(TDetailSubject subject);
 
-// An item line "name=description" split at its first "=" (no "=": all name).
-std::pair<QString, QString> SplitItem(const QString& item);
+// Item lines "name=description", each split at its first "=" (no "=": all name).
+TDetailRows ItemRows(const QStringList& items);
 
 // Rows of cells as text: cells joined by tabs, each row ended by CR LF.
 QString RowsAsText(const std::vector<QStringList>& rows);
+QString RowsText(const TDetailRows& rows);
 
 } // namespace kx

@@ -17,58 +17,6 @@ using namespace kx::test;
 
 namespace {
 
-QDateTime day(int y, int m, int d) {
-    return QDateTime(QDate(y, m, d), QTime(0, 0));
-}
-
-TEST(BrowserRows, TheVersionCarriesItsDatesUnlessBothAreUnset) {
-    struct Case {
-        const char* version;
-        QDateTime created, modified;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"1.00", {}, {}, "1.00"},
-        {"1.00", day(2020, 2, 3), day(2021, 11, 14), "1.00  (3/02/2020 - 14/11/2021)"},
-        {"2", day(2020, 2, 3), {}, "2  (3/02/2020 - )"},
-        {"2", {}, day(2021, 11, 14), "2  ( - 14/11/2021)"},
-        {"", day(1999, 12, 31), day(1999, 12, 31), "  (31/12/1999 - 31/12/1999)"},
-    };
-    for (const Case& c : cases) {
-        TBrdInfo info;
-        info.Version = c.version;
-        info.Created = c.created;
-        info.Modified = c.modified;
-        EXPECT_EQ(VersionText(info), c.expected) << c.expected;
-    }
-}
-
-TEST(BrowserRows, InfoRowsAreTheFiveKeysInOrderWithTheClassidInBraces) {
-    TBrdInfo info;
-    info.Keywords = "trig, angle";
-    info.Hyperlink = "https://example.org";
-    info.Author = "Someone";
-    info.Version = "1.5";
-    info.Classid = QUuid("{3f1c6a52-8d0b-4e57-9a61-2c4e8b7d1f01}");
-    EXPECT_EQ(InfoRows(info), (TDetailRows{{"Keywords", "trig, angle"},
-                                           {"Hyperlink", "https://example.org"},
-                                           {"Author", "Someone"},
-                                           {"Version", "1.5"},
-                                           {"Classid", "{3F1C6A52-8D0B-4E57-9A61-2C4E8B7D1F01}"}}));
-    EXPECT_EQ(InfoRows(TBrdInfo{}).back(), (TDetailRow{"Classid", ""})) << "no class id, no zero GUID";
-}
-
-TEST(BrowserRows, ItemsSplitAtTheirFirstEqualsSign) {
-    EXPECT_EQ(ItemRows({"Asin(x)=Arcsine", "f(a,b)=x=y", "Plain", "=only value", ""}),
-              (TDetailRows{
-                  {"Asin(x)", "Arcsine"}, {"f(a,b)", "x=y"}, {"Plain", ""}, {"", "only value"}, {"", ""}}));
-}
-
-TEST(BrowserRows, CopiedRowsAreNameTabValueAndCrLf) {
-    EXPECT_EQ(RowsText({{"Keywords", "a, b"}, {"Author", ""}}), "Keywords\ta, b\r\nAuthor\t\r\n");
-    EXPECT_EQ(RowsText({}), "");
-}
-
 TEST(BrowserRows, DataBoardMethodsComeFromTheBoardsOwnMethodList) {
     const TDetailRows rows = DataBoardMethodRows();
     ASSERT_EQ(rows.size(), DataMethods().size());

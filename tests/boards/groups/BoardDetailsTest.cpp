@@ -1,5 +1,6 @@
-// The open dialog's detail rules: the info rows with the version line, the
-// pages each kind of file shows, item lines and lists as text.
+// The detail rules of the open dialog and the board browser: the info rows
+// with the version line, the pages each kind of file shows, item lines and
+// rows as text.
 #include "boards/groups/BoardDetails.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,9 @@ TEST(BoardDetails, TheVersionCarriesTheDatesUnlessBothAreUnset) {
         {day(2003, 4, 5), {}, "1.2  (2003-04-05 - )"},
         {{}, day(2007, 11, 30), "1.2  ( - 2007-11-30)"},
     };
+    TBrdInfo unversioned;
+    unversioned.Created = unversioned.Modified = day(1999, 12, 31);
+    EXPECT_EQ(VersionText(unversioned), "  (1999-12-31 - 1999-12-31)");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected.toStdString());
         TBrdInfo info;
@@ -40,15 +44,12 @@ TEST(BoardDetails, InfoRowsComeInTheirOrderWithTheClassidInBraces) {
     info.Version = "2.0";
     info.Modified = day(2010, 1, 2);
     info.Classid = QUuid("{12345678-1234-1234-1234-123456789abc}");
-    const auto rows = InfoRows(info);
-    const std::vector<std::pair<QString, QString>> expected{
-        {"Keywords", "trig, angle"},
-        {"Hyperlink", "https://example.org/trig"},
-        {"Author", "A. Writer"},
-        {"Version", "2.0  ( - 2010-01-02)"},
-        {"Classid", "{12345678-1234-1234-1234-123456789abc}"}};
-    EXPECT_EQ(rows, expected);
-    EXPECT_EQ(InfoRows(TBrdInfo{}).back().second, "") << "no classid shows nothing, not a null GUID";
+    EXPECT_EQ(InfoRows(info), (TDetailRows{{"Keywords", "trig, angle"},
+                                           {"Hyperlink", "https://example.org/trig"},
+                                           {"Author", "A. Writer"},
+                                           {"Version", "2.0  ( - 2010-01-02)"},
+                                           {"Classid", "{12345678-1234-1234-1234-123456789ABC}"}}));
+    EXPECT_EQ(InfoRows(TBrdInfo{}).back(), (TDetailRow{"Classid", ""})) << "no classid shows nothing, not a null GUID";
 }
 
 TEST(BoardDetails, EachSubjectShowsItsPages) {
@@ -67,16 +68,20 @@ TEST(BoardDetails, EachSubjectShowsItsPages) {
 }
 
 TEST(BoardDetails, ItemsSplitAtTheFirstEqualsSign) {
-    EXPECT_EQ(SplitItem("Asin(x)=arc sine; x=sin(y)"),
-              std::make_pair(QString("Asin(x)"), QString("arc sine; x=sin(y)")));
-    EXPECT_EQ(SplitItem("Gone.wsc="), std::make_pair(QString("Gone.wsc"), QString()));
-    EXPECT_EQ(SplitItem("bare"), std::make_pair(QString("bare"), QString()));
+    EXPECT_EQ(ItemRows({"Asin(x)=arc sine; x=sin(y)", "Gone.wsc=", "bare", "=only value", ""}),
+              (TDetailRows{{"Asin(x)", "arc sine; x=sin(y)"},
+                           {"Gone.wsc", ""},
+                           {"bare", ""},
+                           {"", "only value"},
+                           {"", ""}}));
 }
 
 TEST(BoardDetails, ListsBecomeTabSeparatedLines) {
     EXPECT_EQ(RowsAsText({{"Math.grp", "Mathematics"}, {"Empty.dat", " "}}),
               "Math.grp\tMathematics\r\nEmpty.dat\t \r\n");
     EXPECT_EQ(RowsAsText({}), "");
+    EXPECT_EQ(RowsText({{"Keywords", "a, b"}, {"Author", ""}}), "Keywords\ta, b\r\nAuthor\t\r\n");
+    EXPECT_EQ(RowsText({}), "");
 }
 
 } // namespace

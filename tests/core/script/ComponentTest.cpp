@@ -189,10 +189,11 @@ TEST_F(Components, TooManyAttachedComponentsFailWithOutOfMemory) {
 }
 
 TEST_F(Components, AComponentWhoseScriptNeverEndsIsStoppedByTheCancelFlag) {
-    std::atomic<bool> cancel{true};
+    std::atomic<bool> cancel{false};
     manager->SetInterruptFlag(&cancel);
-    // The script runs when the component is first used.
+    // The script runs when the component is first used, not when it loads.
     ASSERT_TRUE(load(QStringLiteral("E"), QStringLiteral("Endless.wsc")));
+    cancel = true;
     EXPECT_TRUE(eval(QStringLiteral("E.f()")).isNull());
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("User interrupt occurred")))

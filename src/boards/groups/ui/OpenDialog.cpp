@@ -448,15 +448,14 @@ void TfrmOpenDialog::showBoardDetails(const TBrdItem& item) {
     showDetailPages(
         DetailPagesFor(item.Kind == TCatalogKind::Group ? TDetailSubject::Group : TDetailSubject::Board));
     showMiniHelp(reMiniHelp_, item.Info.MiniHelp);
-    const auto info = InfoRows(item.Info);
+    const TDetailRows info = InfoRows(item.Info);
     vleInfo_->setRowCount(int(info.size()));
     for (int r = 0; r < int(info.size()); ++r)
-        setRow(vleInfo_, r, info[size_t(r)].first, info[size_t(r)].second);
-    vleItems_->setRowCount(int(item.Items.size()));
-    for (int r = 0; r < int(item.Items.size()); ++r) {
-        const auto [name, description] = SplitItem(item.Items[r]);
-        setRow(vleItems_, r, name, description);
-    }
+        setRow(vleInfo_, r, info[size_t(r)].Name, info[size_t(r)].Value);
+    const TDetailRows items = ItemRows(item.Items);
+    vleItems_->setRowCount(int(items.size()));
+    for (int r = 0; r < int(items.size()); ++r)
+        setRow(vleItems_, r, items[size_t(r)].Name, items[size_t(r)].Value);
 }
 
 void TfrmOpenDialog::showUserDataDetails(const TUserDataEntry& entry) {
