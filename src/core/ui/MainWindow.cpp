@@ -284,7 +284,7 @@ void TfrmKorvax::buildRunMenu() {
     addCommand(run, QStringLiteral("Calculate"), QKeySequence(QStringLiteral("F9")),
                [this] { CalculateCmd(); });
     addCommand(run, QStringLiteral("Analyze"), QKeySequence(QStringLiteral("F8")), [this] { analyzeCmd(); });
-    // The analysis modules, enabled once the program gives them (SetModulesPanel).
+    // The analysis modules, enabled once the program gives them (SetModuleCommands).
     for (const auto& [caption, module, shortcut] : moduleCommands) {
         QAction* a = addCommand(run, QString::fromLatin1(caption),
                                 QKeySequence(QString::fromLatin1(shortcut)), [this, module = module] {
@@ -297,10 +297,13 @@ void TfrmKorvax::buildRunMenu() {
         addCommand(run, QString::fromLatin1(caption));
 }
 
-void TfrmKorvax::SetModulesPanel(QWidget* panel, std::function<void(const QString&)> onRunModule) {
+void TfrmKorvax::SetModuleCommands(std::function<void(const QString&)> onRunModule) {
     runModule_ = std::move(onRunModule);
-    if (panel) splitter_->addWidget(panel);
     refreshModuleCommands();
+}
+
+void TfrmKorvax::AddModulesPanel(QWidget* panel) {
+    splitter_->addWidget(panel);
 }
 
 void TfrmKorvax::SetModuleRunning(bool running) {
