@@ -70,8 +70,6 @@ TfrmKorvax::TfrmKorvax(TCalculatorSession& session, TOptions& options, TExtOptio
             [this](const QString& address) { ui_.openDocument(address); });
     connect(messages_, &TTempMsg::showTipsAtStartChanged, this,
             [this](bool on) { extOptions_.tipOfTheDay = on; });
-    optionsDialog_ = new TfrmOptions(options_, &extOptions_.counters(), this);
-    connect(optionsDialog_, &TfrmOptions::applyRequested, this, [this] { ApplyOptions(false); });
 
     dialogs_ = std::make_unique<QtProjectDialogs>(this, commands_);
     TProjectFile& project = session_.projectFile();
@@ -633,6 +631,11 @@ void TfrmKorvax::saveProjectCmd() {
 }
 
 void TfrmKorvax::ShowOptions(const QString& page) {
+    // Made the first time it is asked for: the start does not need it.
+    if (!optionsDialog_) {
+        optionsDialog_ = new TfrmOptions(options_, &extOptions_.counters(), this);
+        connect(optionsDialog_, &TfrmOptions::applyRequested, this, [this] { ApplyOptions(false); });
+    }
     if (onOptionsOpening) onOptionsOpening(*optionsDialog_);
     optionsDialog_->open(page);
 }

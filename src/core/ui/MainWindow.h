@@ -153,7 +153,7 @@ private:
     TMainCommands commands_;
     std::unique_ptr<QtProjectDialogs> dialogs_;
     TTempMsg* messages_;
-    TfrmOptions* optionsDialog_;
+    TfrmOptions* optionsDialog_ = nullptr; // made on first use
     CalcSpotWidget* workspace_;
     QSplitter* splitter_;
     TTrayIcon* tray_;
