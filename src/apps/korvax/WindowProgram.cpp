@@ -81,8 +81,8 @@ void TKorvaxProgram::createUnitsConverter() {
     if (!units_->UnitFile.Warnings.isEmpty()) {
         const QString warnings = units_->UnitFile.Warnings.join(QLatin1Char('\n'));
         std::fprintf(stderr, "%s\n", warnings.toLocal8Bit().constData());
-        QTimer::singleShot(0, &window_,
-                           [this, warnings] { converterPort_->Window().pages().Hooks->showMessage(warnings); });
+        QTimer::singleShot(
+            0, &window_, [this, warnings] { converterPort_->Window().pages().Hooks->showMessage(warnings); });
     }
 
     unitsPage_ = std::make_unique<UnitsOptionsPage>();

@@ -2,6 +2,8 @@
 
 #include "modules/framework/ModuleHost.h"
 
+#include <utility>
+
 namespace kx {
 
 TModulesPanelHolder::TModulesPanelHolder(ModuleHost& host, Maker make)

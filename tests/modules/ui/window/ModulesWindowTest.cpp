@@ -528,7 +528,11 @@ TEST(ModulesProgramTest, ThePanelIsMadeByTheFirstModuleCommand) {
     EXPECT_EQ(&program.modulesPanel(), panel);
     EXPECT_NEAR(list->item(0, 1)->text().toDouble(), std::sqrt(3.0), 1e-9);
 
+    // The converter's window comes with the options of the time it is made.
+    program.options().SetUnitsConverterOptions({QStringLiteral("AskOnNewTarget=0")});
+    EXPECT_TRUE(window.findChildren<TfrmDimTrans*>().isEmpty());
     EXPECT_TRUE(program.unitsConverter().pages().Converter.Enabled());
+    EXPECT_FALSE(program.unitsConverter().pages().AskOnNewTarget);
     EXPECT_EQ(window.findChildren<TfrmDimTrans*>().size(), 1);
 }
 
@@ -537,7 +541,8 @@ TEST(ModulesProgramTest, TheOptionsDialogHasTheModulesPages) {
     ProgramRoot root;
     TKorvaxProgram program(root.path(), false);
     QStringList pages;
-    program.window().onOptionsOpening = [&, opening = program.window().onOptionsOpening](TfrmOptions& dialog) {
+    const auto opening = program.window().onOptionsOpening;
+    program.window().onOptionsOpening = [&pages, opening](TfrmOptions& dialog) {
         opening(dialog);
         pages = dialog.pageNames();
         QTimer::singleShot(0, &dialog, &QDialog::reject);
