@@ -85,9 +85,9 @@ void TKorvaxProgram::createUnitsConverter() {
             0, &window_, [this, warnings] { converterPort_->Window().pages().Hooks->showMessage(warnings); });
     }
 
-    unitsPage_ = std::make_unique<UnitsOptionsPage>();
     window_.onOptionsOpening = [this](TfrmOptions& dialog) {
         modulesPanel_->Panel().AddOptionPages(dialog);
+        if (!unitsPage_) unitsPage_ = std::make_unique<UnitsOptionsPage>();
         unitsPage_->Load(options_.UnitsConverterOptions());
         dialog.addPage(QStringLiteral("Units Converter"), unitsPage_.get());
         QObject::connect(

@@ -80,7 +80,8 @@ private:
     std::unique_ptr<TModulesPanelHolder> modulesPanel_;
     // The converter's window (owned by the main window once made).
     std::unique_ptr<ConverterDialogPort> converterPort_;
-    // The options dialog's "Units Converter" page (the dialog gives it back when it closes).
+    // The options dialog's "Units Converter" page, made as the dialog first opens (the
+    // dialog gives it back when it closes).
     std::unique_ptr<UnitsOptionsPage> unitsPage_;
     bool extSaved_ = false;
     // The window was asked to close during a module's run: it closes when the run has ended.
