@@ -73,11 +73,7 @@ void TKorvaxProgram::createUnitsConverter() {
     // Without its units file the converter stays disabled and says so when asked.
     units_->Load(root_ + QStringLiteral("Bin/DimUnits.tre"));
     session_.SetUnitsPort(&unitsPort_);
-    converterWindow_ = new TfrmDimTrans(*units_, nullptr, false, &window_);
-    converterWindow_->pages().ApplyOptions(options_.UnitsConverterOptions());
-    QObject::connect(converterWindow_, &TfrmDimTrans::helpRequested, &window_,
-                     [this](int topic) { window_.help().Open(topic); });
-    converterPort_ = std::make_unique<ConverterDialogPort>(*converterWindow_);
+    converterPort_ = std::make_unique<ConverterDialogPort>(*units_, [this] { return makeConverterWindow(); });
     window_.SetUnitsConverter(converterPort_.get());
     TraceLog(QStringLiteral("UnitConv create"));
     // Unit symbols colour as units in every field.
@@ -85,13 +81,13 @@ void TKorvaxProgram::createUnitsConverter() {
     if (!units_->UnitFile.Warnings.isEmpty()) {
         const QString warnings = units_->UnitFile.Warnings.join(QLatin1Char('\n'));
         std::fprintf(stderr, "%s\n", warnings.toLocal8Bit().constData());
-        QTimer::singleShot(0, &window_,
-                           [this, warnings] { converterWindow_->pages().Hooks->showMessage(warnings); });
+        QTimer::singleShot(
+            0, &window_, [this, warnings] { converterPort_->Window().pages().Hooks->showMessage(warnings); });
     }
 
-    unitsPage_ = std::make_unique<UnitsOptionsPage>();
     window_.onOptionsOpening = [this](TfrmOptions& dialog) {
-        if (modulesPanel_) modulesPanel_->AddOptionPages(dialog);
+        modulesPanel_->Panel().AddOptionPages(dialog);
+        if (!unitsPage_) unitsPage_ = std::make_unique<UnitsOptionsPage>();
         unitsPage_->Load(options_.UnitsConverterOptions());
         dialog.addPage(QStringLiteral("Units Converter"), unitsPage_.get());
         QObject::connect(
@@ -99,20 +95,26 @@ void TKorvaxProgram::createUnitsConverter() {
             [this](int result) {
                 if (result == QDialog::Accepted) options_.SetUnitsConverterOptions(unitsPage_->Store());
                 // The variables' precision may have changed with the other pages.
-                converterWindow_->pages().ApplyOptions(options_.UnitsConverterOptions());
+                if (TfrmDimTrans* converter = converterPort_->Made())
+                    converter->pages().ApplyOptions(options_.UnitsConverterOptions());
             },
             Qt::SingleShotConnection);
     };
     TraceLog(QStringLiteral("UnitConv init <1>"));
 }
 
+TfrmDimTrans* TKorvaxProgram::makeConverterWindow() {
+    auto* converter = new TfrmDimTrans(*units_, nullptr, false, &window_);
+    converter->pages().ApplyOptions(options_.UnitsConverterOptions());
+    QObject::connect(converter, &TfrmDimTrans::helpRequested, &window_,
+                     [this](int topic) { window_.help().Open(topic); });
+    return converter;
+}
+
 void TKorvaxProgram::createModules() {
-    modulesPanel_ = new TfmModules(modules_, session_.workspace(), ui_);
-    window_.SetModulesPanel(modulesPanel_,
-                            [this](const QString& module) { modulesPanel_->RunFromMenu(module); });
-    modulesPanel_->onOptionsRequested = [this](const QString& page) { window_.ShowOptions(page); };
-    modulesPanel_->reportChartFormat = [this] { return ChartImageFormatFromOption(options_.chartExport); };
-    modulesPanel_->onHelpRequested = [this](int topic) { window_.help().Open(topic); };
+    // The panel is not shown at start: it is made when first needed.
+    modulesPanel_ = std::make_unique<TModulesPanelHolder>(modules_, [this] { return makeModulesPanel(); });
+    window_.SetModuleCommands([this](const QString& module) { modulesPanel_->Panel().RunFromMenu(module); });
     modules_.SetCounters(&extOptions_.counters());
     // Closing the window stops a run and waits for it to let go of the
     // workspace before the project is closed; then the window closes.
@@ -125,15 +127,23 @@ void TKorvaxProgram::createModules() {
         // boards it uses stay until it has returned, then the window closes.
         return !(groups_ && groups_->groups().Closes().Defer(&window_, [this] { window_.close(); }));
     };
-    QObject::connect(modulesPanel_, &TfmModules::runStarted, &window_,
-                     [this] { window_.SetModuleRunning(true); });
-    QObject::connect(modulesPanel_, &TfmModules::runEnded, &window_, [this] {
-        window_.SetModuleRunning(false);
-        if (std::exchange(closeAfterRun_, false)) QTimer::singleShot(0, &window_, &QWidget::close);
-    });
     window_.onPause = [this] { modules_.Stop(modules_.RunningIndex()); };
     ConnectModules(modules_, session_);
     TraceLog(QStringLiteral("Modules init"));
+}
+
+TfmModules* TKorvaxProgram::makeModulesPanel() {
+    auto* panel = new TfmModules(modules_, session_.workspace(), ui_);
+    window_.AddModulesPanel(panel);
+    panel->onOptionsRequested = [this](const QString& page) { window_.ShowOptions(page); };
+    panel->reportChartFormat = [this] { return ChartImageFormatFromOption(options_.chartExport); };
+    panel->onHelpRequested = [this](int topic) { window_.help().Open(topic); };
+    QObject::connect(panel, &TfmModules::runStarted, &window_, [this] { window_.SetModuleRunning(true); });
+    QObject::connect(panel, &TfmModules::runEnded, &window_, [this] {
+        window_.SetModuleRunning(false);
+        if (std::exchange(closeAfterRun_, false)) QTimer::singleShot(0, &window_, &QWidget::close);
+    });
+    return panel;
 }
 
 TKorvaxProgram::~TKorvaxProgram() {

@@ -12,14 +12,13 @@
 #include "core/ui/MainWindow.h"
 #include "core/ui/QtUiHooks.h"
 #include "modules/framework/ModuleHost.h"
+#include "modules/ui/window/ModulesPanelHolder.h"
 #include "units/ui/UnitsOptionsPage.h"
 
 #include <QElapsedTimer>
 #include <memory>
 
 namespace kx {
-
-class TfmModules;
 
 class TKorvaxProgram {
 public:
@@ -30,11 +29,14 @@ public:
     TKorvaxProgram& operator=(const TKorvaxProgram&) = delete;
 
     TfrmKorvax& window() { return window_; }
-    TfrmDimTrans& unitsConverter() { return *converterWindow_; }
+    // The converter's window, made on first use.
+    TfrmDimTrans& unitsConverter() { return converterPort_->Window(); }
     TWindowGroups& groups() { return *groups_; }
     TCalculatorSession& session() { return session_; }
     ModuleHost& modules() { return modules_; }
-    TfmModules& modulesPanel() { return *modulesPanel_; }
+    // The modules' panel, made on first use (the Run menu, Module_, the options dialog).
+    TfmModules& modulesPanel() { return modulesPanel_->Panel(); }
+    const TModulesPanelHolder& modulesPanelHolder() const { return *modulesPanel_; }
     TOptions& options() { return options_; }
 
     // Shows the window; the first activation (the start-up project) follows
@@ -46,6 +48,8 @@ public:
 private:
     void createUnitsConverter();
     void createModules();
+    TfrmDimTrans* makeConverterWindow();
+    TfmModules* makeModulesPanel();
 
 private:
     // Starts the trace clock before anything else is created.
@@ -72,11 +76,12 @@ private:
     // Before the window: the modules' panel (the window's child) reports to it until it goes.
     ModuleHost modules_;
     TfrmKorvax window_;
-    TfmModules* modulesPanel_ = nullptr;
-    // The converter's window, owned by the main window.
-    TfrmDimTrans* converterWindow_ = nullptr;
+    // The panel below the workspace (owned by the main window once made).
+    std::unique_ptr<TModulesPanelHolder> modulesPanel_;
+    // The converter's window (owned by the main window once made).
     std::unique_ptr<ConverterDialogPort> converterPort_;
-    // The options dialog's "Units Converter" page (the dialog gives it back when it closes).
+    // The options dialog's "Units Converter" page, made as the dialog first opens (the
+    // dialog gives it back when it closes).
     std::unique_ptr<UnitsOptionsPage> unitsPage_;
     bool extSaved_ = false;
     // The window was asked to close during a module's run: it closes when the run has ended.

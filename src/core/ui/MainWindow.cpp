@@ -71,9 +71,6 @@ TfrmKorvax::TfrmKorvax(TCalculatorSession& session, TOptions& options, TExtOptio
             [this](const QString& address) { ui_.openDocument(address); });
     connect(messages_, &TTempMsg::showTipsAtStartChanged, this,
             [this](bool on) { extOptions_.tipOfTheDay = on; });
-    optionsDialog_ = new TfrmOptions(options_, &extOptions_.counters(), this);
-    connect(optionsDialog_, &TfrmOptions::applyRequested, this, [this] { ApplyOptions(false); });
-    connect(optionsDialog_, &TfrmOptions::helpRequested, this, [this](int topic) { help_.Open(topic); });
 
     dialogs_ = std::make_unique<QtProjectDialogs>(this, commands_);
     TProjectFile& project = session_.projectFile();
@@ -286,7 +283,7 @@ void TfrmKorvax::buildRunMenu() {
     addCommand(run, QStringLiteral("Calculate"), QKeySequence(QStringLiteral("F9")),
                [this] { CalculateCmd(); });
     addCommand(run, QStringLiteral("Analyze"), QKeySequence(QStringLiteral("F8")), [this] { analyzeCmd(); });
-    // The analysis modules, enabled once the program gives them (SetModulesPanel).
+    // The analysis modules, enabled once the program gives them (SetModuleCommands).
     for (const auto& [caption, module, shortcut] : moduleCommands) {
         QAction* a = addCommand(run, QString::fromLatin1(caption),
                                 QKeySequence(QString::fromLatin1(shortcut)), [this, module = module] {
@@ -299,10 +296,13 @@ void TfrmKorvax::buildRunMenu() {
         addCommand(run, QString::fromLatin1(caption));
 }
 
-void TfrmKorvax::SetModulesPanel(QWidget* panel, std::function<void(const QString&)> onRunModule) {
+void TfrmKorvax::SetModuleCommands(std::function<void(const QString&)> onRunModule) {
     runModule_ = std::move(onRunModule);
-    if (panel) splitter_->addWidget(panel);
     refreshModuleCommands();
+}
+
+void TfrmKorvax::AddModulesPanel(QWidget* panel) {
+    splitter_->addWidget(panel);
 }
 
 void TfrmKorvax::SetModuleRunning(bool running) {
@@ -632,6 +632,12 @@ void TfrmKorvax::saveProjectCmd() {
 }
 
 void TfrmKorvax::ShowOptions(const QString& page) {
+    // Made the first time it is asked for: the start does not need it.
+    if (!optionsDialog_) {
+        optionsDialog_ = new TfrmOptions(options_, &extOptions_.counters(), this);
+        connect(optionsDialog_, &TfrmOptions::applyRequested, this, [this] { ApplyOptions(false); });
+        connect(optionsDialog_, &TfrmOptions::helpRequested, this, [this](int topic) { help_.Open(topic); });
+    }
     if (onOptionsOpening) onOptionsOpening(*optionsDialog_);
     optionsDialog_->open(page);
 }

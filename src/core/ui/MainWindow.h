@@ -82,11 +82,12 @@ public:
     void SetExprModeMain(TMainState::ExprMode mode, int equations = 2);
     void CalculateCmd();
 
-    // The analysis modules, when the program has them: the panel goes below
-    // the workspace, and the Run menu's module commands (and their toolbar
-    // buttons) call onRunModule with the module's name ("Graph", "Roots",
-    // "Minima", "Maxima", "Integral", "Single_Fit").
-    void SetModulesPanel(QWidget* panel, std::function<void(const QString& module)> onRunModule);
+    // The analysis modules, when the program has them: the Run menu's module
+    // commands (and their toolbar buttons) call onRunModule with the module's
+    // name ("Graph", "Roots", "Minima", "Maxima", "Integral", "Single_Fit").
+    void SetModuleCommands(std::function<void(const QString& module)> onRunModule);
+    // The modules' panel goes below the workspace (once the program has made it).
+    void AddModulesPanel(QWidget* panel);
     // Asked when the window is to close, before anything is saved: false while
     // something must end first (a module's run, which it is told to stop); the
     // window then stays open, to be closed again once that has ended.
@@ -156,7 +157,7 @@ private:
     TMainCommands commands_;
     std::unique_ptr<QtProjectDialogs> dialogs_;
     TTempMsg* messages_;
-    TfrmOptions* optionsDialog_;
+    TfrmOptions* optionsDialog_ = nullptr; // made on first use
     CalcSpotWidget* workspace_;
     QSplitter* splitter_;
     TTrayIcon* tray_;

@@ -10,6 +10,7 @@
 #include "modules/ui/graph/GraphTableView.h"
 #include "modules/ui/window/FitPage.h"
 #include "modules/ui/window/MdlGeneral.h"
+#include "modules/ui/window/ModulesPanelHolder.h"
 #include "modules/ui/window/OptionFrames.h"
 #include "modules/ui/window/ResultPages.h"
 #include "support/ProgramRoot.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -344,6 +346,73 @@ TEST(ModulesWindowMakersTest, AGivenPageServesItsModule) {
     EXPECT_TRUE(host.MakeReport(host.IndexOf(QStringLiteral("Roots"))).isEmpty()) << "no run, no report";
 }
 
+// The panel stands in the host until something is to be shown: hiding and
+// clearing what was never shown make nothing, a module shown or run makes the
+// panel once, which then takes the host's reports itself.
+TEST(ModulesPanelHolderTest, MakesThePanelOnceWhenSomethingIsShown) {
+    ModuleWorkspace w(VBScript);
+    ModuleHost host(w.spot(), ModuleRegistry::Standard(), w.ui, nullptr);
+    QWidget parent;
+    int made = 0;
+    TModulesPanelHolder holder(host, [&] {
+        ++made;
+        return new TfmModules(host, w.spot(), w.ui, &parent);
+    });
+    const int graph = host.IndexOf(QStringLiteral("Graph"));
+    const int roots = host.IndexOf(QStringLiteral("Roots"));
+    QString opts;
+    host.Execute(QStringLiteral("Graph"), false, false, opts, QString());
+    host.CancelAll();
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(holder.Made(), nullptr);
+
+    w.Open({QStringLiteral("x*x - 2")}, {{"x", "0..3"}});
+    // A hidden run still goes through the panel: its page's choices go with the run.
+    host.Execute(QStringLiteral("Roots"), false, true, opts, QString());
+    ASSERT_EQ(made, 1);
+    TfmModules* panel = holder.Made();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->parent(), &parent);
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_EQ(panel->Frame(roots)->findChild<QTableWidget*>(QStringLiteral("sgResults"))->rowCount(), 1);
+
+    host.Execute(QStringLiteral("Graph"), true, false, opts, QString());
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(&holder.Panel(), panel);
+    EXPECT_EQ(panel->ActiveIdx(), graph);
+}
+
+TEST(ModulesPanelHolderTest, ShowingAModuleMakesThePanelAndAHolderGoneLeavesTheHostAlone) {
+    ModuleWorkspace w(VBScript);
+    ModuleHost host(w.spot(), ModuleRegistry::Standard(), w.ui, nullptr);
+    QWidget parent;
+    int made = 0;
+    {
+        TModulesPanelHolder holder(host, [&] {
+            ++made;
+            return new TfmModules(host, w.spot(), w.ui, &parent);
+        });
+    }
+    // Without a view the host still runs (and nothing is made).
+    w.Open({QStringLiteral("x*x - 2")}, {{"x", "0..3"}});
+    QString opts;
+    EXPECT_FALSE(host.Execute(QStringLiteral("Roots"), true, true, opts, QString()).isNull());
+    EXPECT_EQ(made, 0);
+
+    TModulesPanelHolder holder(host, [&] {
+        ++made;
+        return new TfmModules(host, w.spot(), w.ui, &parent);
+    });
+    host.Execute(QStringLiteral("Integral"), true, false, opts, QString());
+    ASSERT_EQ(made, 1);
+    EXPECT_FALSE(holder.Made()->isHidden());
+    EXPECT_EQ(holder.Made()->ActiveIdx(), host.IndexOf(QStringLiteral("Integral")));
+    // Hiding it again goes to the panel that was made.
+    host.CancelAll();
+    EXPECT_TRUE(holder.Made()->isHidden());
+    EXPECT_EQ(made, 1);
+}
+
 // Types an expression and a variable into the program's workspace, as after
 // the first activation (which would open the start-up project).
 void typeProject(TKorvaxProgram& program, const QString& expression, const QString& variable) {
@@ -394,6 +463,76 @@ TEST(ModulesProgramTest, TheRunMenuOpensTheModuleOnItsTab) {
     Variant r;
     ASSERT_TRUE(program.session().manager().EvalQuiet(QStringLiteral("IsObject(Module_)"), r));
     EXPECT_TRUE(r.toBool());
+}
+
+// The program starts without the modules' panel or the converter's window:
+// the first module command makes the panel once and runs the module; the
+// converter's window comes when it is first asked for.
+TEST(ModulesProgramTest, ThePanelIsMadeByTheFirstModuleCommand) {
+    ProgramRoot root{QStringLiteral(KORVAX_TEMPLATE_DIR "/")};
+    TKorvaxProgram program(root.path(), false);
+    TfrmKorvax& window = program.window();
+    EXPECT_EQ(program.modulesPanelHolder().Made(), nullptr);
+    EXPECT_TRUE(window.findChildren<TfmModules*>().isEmpty());
+    EXPECT_TRUE(window.findChildren<TfrmDimTrans*>().isEmpty());
+    QAction* roots = window.command(QStringLiteral("Run/Roots..."));
+    EXPECT_TRUE(roots->isEnabled()) << "the commands are there before the panel";
+    EXPECT_TRUE(window.command(QStringLiteral("Edit/Units Converter..."))->isEnabled());
+
+    // A script that only hides or clears a module makes nothing.
+    Variant r;
+    ASSERT_TRUE(program.session().manager().EvalQuiet(
+        QStringLiteral("IsNull(Module_.Execute(\"Graph\", False, False, \"\", \"\"))"), r));
+    EXPECT_TRUE(r.toBool());
+    EXPECT_TRUE(window.findChildren<TfmModules*>().isEmpty());
+
+    typeProject(program, QStringLiteral("x*x - 2"), QStringLiteral("x = 0..3"));
+    const int runsBefore = program.session().undoLog().RecordCount();
+    roots->trigger();
+    ASSERT_EQ(window.findChildren<TfmModules*>().size(), 1);
+    TfmModules* panel = program.modulesPanelHolder().Made();
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_TRUE(window.findChild<QSplitter*>(QStringLiteral("workspaceSplitter"))->isAncestorOf(panel));
+    QTableWidget* list =
+        panel->Frame(QStringLiteral("Roots"))->findChild<QTableWidget*>(QStringLiteral("sgResults"));
+    ASSERT_EQ(list->rowCount(), 1);
+    EXPECT_NEAR(list->item(0, 1)->text().toDouble(), std::sqrt(2.0), 1e-9);
+    EXPECT_EQ(program.session().undoLog().RecordCount(), runsBefore + 1);
+    EXPECT_TRUE(roots->isEnabled()) << "the run's end came to the window";
+
+    // The next command uses the same panel.
+    typeProject(program, QStringLiteral("x*x - 3"), QStringLiteral("x = 0..3"));
+    roots->trigger();
+    EXPECT_EQ(window.findChildren<TfmModules*>().size(), 1);
+    EXPECT_EQ(&program.modulesPanel(), panel);
+    EXPECT_NEAR(list->item(0, 1)->text().toDouble(), std::sqrt(3.0), 1e-9);
+
+    // The converter's window comes with the options of the time it is made.
+    program.options().SetUnitsConverterOptions({QStringLiteral("AskOnNewTarget=0")});
+    EXPECT_TRUE(window.findChildren<TfrmDimTrans*>().isEmpty());
+    EXPECT_TRUE(program.unitsConverter().pages().Converter.Enabled());
+    EXPECT_FALSE(program.unitsConverter().pages().AskOnNewTarget);
+    EXPECT_EQ(window.findChildren<TfrmDimTrans*>().size(), 1);
+}
+
+// The options dialog shows the modules' option pages though no module was used yet.
+TEST(ModulesProgramTest, TheOptionsDialogHasTheModulesPages) {
+    ProgramRoot root{QStringLiteral(KORVAX_TEMPLATE_DIR "/")};
+    TKorvaxProgram program(root.path(), false);
+    QStringList pages;
+    const auto opening = program.window().onOptionsOpening;
+    program.window().onOptionsOpening = [&pages, opening](TfrmOptions& dialog) {
+        opening(dialog);
+        pages = dialog.pageNames();
+        QTimer::singleShot(0, &dialog, &QDialog::reject);
+    };
+    program.window().ShowOptions(QStringLiteral("Roots"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(pages.contains(QStringLiteral("  Roots")));
+    EXPECT_TRUE(pages.contains(QStringLiteral("  Single_Fit")));
+    EXPECT_TRUE(pages.contains(QStringLiteral("Units Converter")));
+    EXPECT_TRUE(program.modulesPanelHolder().Made());
 }
 
 TEST(ModulesProgramTest, PauseStopsARunAndClosingWaitsForItsEnd) {
