@@ -52,6 +52,8 @@ TEST(WindowHelpTest, EveryHelpRequestReachesTheProgramsHelp) {
     ASSERT_EQ(opened.pages, QStringList{help + QStringLiteral("3110.html")}) << "F1 in the open dialog";
 
     QTest::keyClick(&program.groups().miniHelp(), Qt::Key_F1);
+    // The options dialog is made when it is first opened.
+    program.window().ShowOptions(QString());
     auto* options = program.window().findChild<TfrmOptions*>();
     ASSERT_TRUE(options);
     QPushButton* optionsHelp = nullptr;
@@ -59,6 +61,7 @@ TEST(WindowHelpTest, EveryHelpRequestReachesTheProgramsHelp) {
         if (button->text() == QLatin1String("Help")) optionsHelp = button;
     ASSERT_TRUE(optionsHelp);
     optionsHelp->click();
+    options->reject();
     Q_EMIT program.unitsConverter().helpRequested(TfrmDimTrans::HelpTopic);
     program.modulesPanel().onHelpRequested(3410);
     program.window().command(QStringLiteral("Help/Contents"))->trigger();
