@@ -43,7 +43,6 @@ FuncButton::FuncButton(FuncBoardWidget& board, int slot, QWidget* parent)
     , slot_(slot) {
     setAcceptDrops(true);
     setFocusPolicy(Qt::NoFocus);
-    setStyleSheet(kButtonStyle);
 }
 
 void FuncButton::mousePressEvent(QMouseEvent* event) {
@@ -127,6 +126,9 @@ void FuncBoardWidget::build() {
     auto* layout = new QVBoxLayout(content());
     layout->setContentsMargins(0, 0, 0, 0);
     grid_ = new QWidget(content());
+    // One style sheet for the twenty buttons: each of its own would be
+    // parsed and polished twenty times over.
+    grid_->setStyleSheet(kButtonStyle);
     layout->addWidget(grid_);
     for (int slot = 1; slot <= TInnerFB::SlotCount; ++slot)
         buttons_[size_t(slot - 1)] = new FuncButton(*this, slot, grid_);
