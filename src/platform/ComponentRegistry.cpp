@@ -181,4 +181,15 @@ std::optional<ComponentRegistration> ReadComponentRegistration(const QString& pa
     return found;
 }
 
+RegistrationResult RegisterComponentFile(const QString& path, const QString& registryFile, QString* error,
+                                         ComponentRegistration* registered) {
+    const auto reg = ReadComponentRegistration(path, error);
+    if (!reg) return RegistrationResult::Unreadable;
+    if (registered) *registered = *reg;
+    ComponentRegistry registry(registryFile);
+    if (!registry.registerClass({reg->classId, reg->progId, path, ComponentRegistry::Kind::Component}, error))
+        return RegistrationResult::Refused;
+    return RegistrationResult::Done;
+}
+
 } // namespace kx

@@ -70,4 +70,12 @@ struct ComponentRegistration {
 // `registration` element with a valid class id.
 std::optional<ComponentRegistration> ReadComponentRegistration(const QString& path, QString* error = nullptr);
 
+// What registering a component file comes to, as the registrar's exit codes.
+enum class RegistrationResult { Done = 0, Unreadable = 3, Refused = 4 };
+// Records a script component file under its own class and program id in the
+// registry file (the reason in `error` when it fails; what was recorded in
+// `registered`).
+RegistrationResult RegisterComponentFile(const QString& path, const QString& registryFile, QString* error = nullptr,
+                                         ComponentRegistration* registered = nullptr);
+
 } // namespace kx

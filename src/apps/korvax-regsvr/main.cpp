@@ -58,27 +58,27 @@ int main(int argc, char** argv) {
     const QString registryFile = kx::ComponentRegistry::defaultFile();
     QString error;
 
+    if (isComponentFile(path) && !unregister) {
+        kx::ComponentRegistration reg;
+        const auto result = kx::RegisterComponentFile(path, registryFile, &error, &reg);
+        if (result != kx::RegistrationResult::Done) {
+            complain(error);
+            return int(result);
+        }
+        if (!silent) say(QStringLiteral("Registered \"%1\" as %2 %3.").arg(path, reg.progId, reg.classId));
+        return 0;
+    }
     if (isComponentFile(path)) {
         const auto reg = kx::ReadComponentRegistration(path, &error);
         if (!reg) {
             complain(error);
             return 3;
         }
-        kx::ComponentRegistry registry(registryFile);
-        if (unregister) {
-            if (!registry.unregisterClass(reg->classId, &error)) {
-                complain(error);
-                return 4;
-            }
-            if (!silent) say(QStringLiteral("Unregistered \"%1\" (%2).").arg(path, reg->progId));
-            return 0;
-        }
-        if (!registry.registerClass({reg->classId, reg->progId, path, kx::ComponentRegistry::Kind::Component},
-                               &error)) {
+        if (!kx::ComponentRegistry(registryFile).unregisterClass(reg->classId, &error)) {
             complain(error);
             return 4;
         }
-        if (!silent) say(QStringLiteral("Registered \"%1\" as %2 %3.").arg(path, reg->progId, reg->classId));
+        if (!silent) say(QStringLiteral("Unregistered \"%1\" (%2).").arg(path, reg->progId));
         return 0;
     }
 

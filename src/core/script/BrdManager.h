@@ -150,7 +150,6 @@ public:
     void UpdateWordLists();
 
     const QString& RegistryFile() const { return registrar_.RegistryFile(); }
-    int RunRegistrar(const QStringList& arguments) { return registrar_.RunRegistrar(arguments); }
 
 private:
     void funcBoardEdited(IBoard& board);

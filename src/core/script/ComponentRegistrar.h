@@ -9,11 +9,11 @@ namespace kx {
 class UiHooks;
 
 // Registers the script components of function boards with the component
-// registry, running korvax-regsvr for a class that is not registered yet.
+// registry: a class that is not registered yet is recorded there.
 class TComponentRegistrar {
 public:
-    // Runs korvax-regsvr (or a stand-in) with its arguments; the exit code,
-    // −1 when it could not start.
+    // Stands in for the recording, given korvax-regsvr's arguments; answers
+    // its exit code.
     using Runner = std::function<int(const QStringList& arguments)>;
     // The hooks notices go to; null: none.
     using UiSource = std::function<UiHooks*()>;
@@ -31,12 +31,8 @@ public:
     // does not stop the board that asked for it, so it is a notice: shown
     // (with the progress) when `showMessages` and Beginners are on.
     bool RegisterComponent(const QString& classId, const QString& path, bool showMessages);
-    // Runs the registrar program; its exit code, −1 when it could not start.
-    int RunRegistrar(const QStringList& arguments);
 
 private:
-    QString program() const;
-
     QString registryFile_;
     UiSource ui_;
     Runner runner_;

@@ -107,6 +107,28 @@ TEST(KorvaxRegsvr, RegistersAndUnregistersComponentsAndPlugins) {
     EXPECT_EQ(regsvr(root.path(), {QStringLiteral("/u"), trig}), 4); // not registered
 }
 
+// Without a stand-in the program records a board's component in the registry
+// itself; a file that is no component is reported with the registrar's code.
+TEST_F(Plugins, TheProgramRecordsABoardsComponentItself) {
+    QTemporaryDir root;
+    auto m = std::make_unique<TBrdManager>(&CreateScriptEngine, root.filePath(QStringLiteral("Bin/Components.ini")));
+    m->SetUiHooks(&ui);
+    const QString classId = QStringLiteral("{5b1c2f0e-8d2a-4c51-9a57-3f0a1d2e4b61}");
+    const QString trig = DataPath(QStringLiteral("TrigJ.wsc"));
+    EXPECT_TRUE(m->Registrar().RegisterComponent(classId, trig, true));
+    const auto entry = ComponentRegistry(m->RegistryFile()).findClass(classId);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->progId, QStringLiteral("Korvax.TrigJ"));
+    EXPECT_EQ(entry->file, trig);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+
+    const QString notXml = DataPath(QStringLiteral("NotXml.wsc"));
+    EXPECT_FALSE(m->Registrar().RegisterComponent(QStringLiteral("{66666666-2222-3333-4444-555555555555}"), notXml,
+                                                  true));
+    EXPECT_EQ(messages().value(0),
+              QStringLiteral("Error during \"") + notXml + QStringLiteral("\" registration (code=3)"));
+}
+
 // The whole path a function board takes in either language: registration by
 // korvax-regsvr, then GetObject("script:...") from the global script.
 TEST_F(Plugins, ABoardRegisteredByKorvaxRegsvrWorksFromTheGlobalScript) {
