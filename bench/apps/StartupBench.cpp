@@ -2,6 +2,7 @@
 // project is shown and calculated: a root whose last run had no groups
 // against a first start, which opens the shipped groups in their piles.
 // Runs on the offscreen platform; each start has a fresh copy of the root.
+// compare-startup.sh runs it by turns with an earlier commit's build.
 #include "WindowProgram.h"
 
 #include <QApplication>
