@@ -1,5 +1,6 @@
 #include "BoardBrowserWidget.h"
 
+#include "MiniHelpText.h"
 #include "boards/groups/BoardBrowserConsole.h"
 #include "boards/groups/Groups.h"
 
@@ -222,22 +223,9 @@ void TBrdBrowser::showDetails() {
             ? NodeDetails(groups_, *node,
                           [this](const QString& name) { return port_ ? port_->GlobalObject(name) : nullptr; })
             : TNodeDetails{};
-    showMiniHelp(shown_.MiniHelp);
+    ShowMiniHelpText(*mmMHelp_, shown_.MiniHelp);
     fillRows(vleInfo_, shown_.Info);
     fillRows(vleItems_, shown_.Items);
-}
-
-// The first line in bold, the rest plain.
-void TBrdBrowser::showMiniHelp(const QString& text) {
-    mmMHelp_->clear();
-    QTextCursor cursor(mmMHelp_->document());
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (int i = 0; i < lines.size(); ++i) {
-        QTextCharFormat format;
-        format.setFontWeight(i == 0 ? QFont::Bold : QFont::Normal);
-        if (i > 0) cursor.insertBlock();
-        cursor.insertText(lines[i], format);
-    }
 }
 
 void TBrdBrowser::copyDetailRows() {

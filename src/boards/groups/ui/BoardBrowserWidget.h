@@ -72,7 +72,6 @@ private:
     const TBrowserNode* currentNode() const;
     QStringList nodePath(const QTreeWidgetItem* item) const;
     void showDetails();
-    void showMiniHelp(const QString& text);
     void reloadBoards();
     void copyLog();
     void copyDetailRows();

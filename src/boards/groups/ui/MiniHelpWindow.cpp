@@ -1,5 +1,7 @@
 #include "MiniHelpWindow.h"
 
+#include "MiniHelpText.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
@@ -70,17 +72,8 @@ void TfrmMiniHelp::setMode(bool edit) {
     PageControl1_->setCurrentIndex(0);
 }
 
-// The first line in bold, the rest plain.
 void TfrmMiniHelp::showText(const QString& text) {
-    REdit_->clear();
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    QTextCursor cursor(REdit_->document());
-    for (int i = 0; i < lines.size(); ++i) {
-        QTextCharFormat format;
-        format.setFontWeight(i == 0 ? QFont::Bold : QFont::Normal);
-        if (i > 0) cursor.insertBlock();
-        cursor.insertText(lines[i], format);
-    }
+    ShowMiniHelpText(*REdit_, text);
 }
 
 void TfrmMiniHelp::PrepareBoardHelp(TCatalogKind kind, const QString& text, const QStringList& groupBoards) {

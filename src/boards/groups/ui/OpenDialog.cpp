@@ -1,5 +1,6 @@
 #include "OpenDialog.h"
 
+#include "MiniHelpText.h"
 #include "boards/groups/BoardDetails.h"
 
 #include <QAction>
@@ -46,19 +47,6 @@ QTableWidget* twoColumns(const QString& first, const QString& second, QWidget* p
 void setRow(QTableWidget* table, int row, const QString& first, const QString& second) {
     table->setItem(row, 0, new QTableWidgetItem(first));
     table->setItem(row, 1, new QTableWidgetItem(second));
-}
-
-// The mini help with its first line in bold.
-void showMiniHelp(QTextEdit* edit, const QString& text) {
-    edit->clear();
-    QTextCursor cursor(edit->document());
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (int i = 0; i < lines.size(); ++i) {
-        QTextCharFormat format;
-        format.setFontWeight(i == 0 ? QFont::Bold : QFont::Normal);
-        if (i > 0) cursor.insertBlock();
-        cursor.insertText(lines[i], format);
-    }
 }
 
 QString withSlash(const QString& folder) {
@@ -447,7 +435,7 @@ void TfrmOpenDialog::showDetailPages(const TDetailPages& shown) {
 void TfrmOpenDialog::showBoardDetails(const TBrdItem& item) {
     showDetailPages(
         DetailPagesFor(item.Kind == TCatalogKind::Group ? TDetailSubject::Group : TDetailSubject::Board));
-    showMiniHelp(reMiniHelp_, item.Info.MiniHelp);
+    ShowMiniHelpText(*reMiniHelp_, item.Info.MiniHelp);
     const TDetailRows info = InfoRows(item.Info);
     vleInfo_->setRowCount(int(info.size()));
     for (int r = 0; r < int(info.size()); ++r)
