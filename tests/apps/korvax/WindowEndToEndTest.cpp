@@ -61,6 +61,27 @@ int sampledColours(const QImage& image) {
     return int(colours.size());
 }
 
+// The program on a fresh copy of the shipped root, its window shown with the
+// Projectile example and calculated; it saves nothing when it closes.
+struct ShownProgram {
+    QTemporaryDir dir;
+    const QString root = dir.path() + QLatin1Char('/');
+    const bool copied = copyTree(QStringLiteral(KORVAX_TEMPLATE_DIR "/"), root);
+    TKorvaxProgram program{root, false};
+
+    // False when the root could not be laid out or the window did not come up.
+    bool show() {
+        if (!copied) return false;
+        program.options().retrieveLastProject = false;
+        program.options().autoSaveKXp = QStringLiteral("No");
+        program.options().autoSaveBG = QStringLiteral("No");
+        TfrmKorvax& window = program.window();
+        window.resize(1000, 640);
+        program.Show(root + QStringLiteral("Projects/Projectile.kxp"));
+        return QTest::qWaitForWindowExposed(&window) && QTest::qWaitFor([&] { return window.Started(); });
+    }
+};
+
 // Fills the group dialog once it runs and presses OK.
 void answerGroupDialog(const QString& name, const QString& miniHelp) {
     auto* poll = new QTimer;
@@ -83,18 +104,10 @@ class WindowEndToEndTest : public QObject {
 
 private Q_SLOTS:
     void theStartUpProjectShowsItsResults() {
-        QTemporaryDir dir;
-        const QString root = dir.path() + QLatin1Char('/');
-        QVERIFY(copyTree(QStringLiteral(KORVAX_TEMPLATE_DIR "/"), root));
-
-        TKorvaxProgram program(root, false);
-        program.options().retrieveLastProject = false;
-        program.options().autoSaveKXp = QStringLiteral("No");
+        ShownProgram shown;
+        QVERIFY(shown.show());
+        TKorvaxProgram& program = shown.program;
         TfrmKorvax& window = program.window();
-        window.resize(1000, 640);
-        program.Show(root + QStringLiteral("Projects/Projectile.kxp"));
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY(window.Started());
         QTRY_COMPARE(window.windowTitle(), QStringLiteral("Korvax 4.2 (Projectile)"));
 
         // The results as the widgets show them.
@@ -129,18 +142,10 @@ private Q_SLOTS:
     // A first start shows the shipped groups in their piles, and a click on a
     // function button puts the call into the active field, which calculates.
     void theShippedGroupsStandInPilesAndAButtonCallsItsFunction() {
-        QTemporaryDir dir;
-        const QString root = dir.path() + QLatin1Char('/');
-        QVERIFY(copyTree(QStringLiteral(KORVAX_TEMPLATE_DIR "/"), root));
-        TKorvaxProgram program(root, false);
-        program.options().retrieveLastProject = false;
-        program.options().autoSaveKXp = QStringLiteral("No");
-        program.options().autoSaveBG = QStringLiteral("No");
+        ShownProgram shown;
+        QVERIFY(shown.show());
+        TKorvaxProgram& program = shown.program;
         TfrmKorvax& window = program.window();
-        window.resize(1000, 640);
-        program.Show(root + QStringLiteral("Projects/Projectile.kxp"));
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY(window.Started());
         window.messageWindow().hide();
 
         TGroups& groups = program.groups().groups();
@@ -189,18 +194,10 @@ private Q_SLOTS:
     // The board browser works over the real script host: its evaluator logs
     // results and errors (no message box), and a board's node shows its group.
     void theBoardBrowserEvaluatesWithTheHostAndShowsABoard() {
-        QTemporaryDir dir;
-        const QString root = dir.path() + QLatin1Char('/');
-        QVERIFY(copyTree(QStringLiteral(KORVAX_TEMPLATE_DIR "/"), root));
-        TKorvaxProgram program(root, false);
-        program.options().retrieveLastProject = false;
-        program.options().autoSaveKXp = QStringLiteral("No");
-        program.options().autoSaveBG = QStringLiteral("No");
+        ShownProgram shown;
+        QVERIFY(shown.show());
+        TKorvaxProgram& program = shown.program;
         TfrmKorvax& window = program.window();
-        window.resize(1000, 640);
-        program.Show(root + QStringLiteral("Projects/Projectile.kxp"));
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY(window.Started());
         window.messageWindow().hide();
 
         QAction* toggle = window.command(QStringLiteral("File/Board Browser"));
@@ -240,17 +237,11 @@ private Q_SLOTS:
     // The group dialog from a group's title menu renames it with its boards
     // open; from the New command it makes a group that opens in the piles.
     void theGroupDialogRenamesAGroupWithItsBoardsOpenAndMakesANewOne() {
-        QTemporaryDir dir;
-        const QString root = dir.path() + QLatin1Char('/');
-        QVERIFY(copyTree(QStringLiteral(KORVAX_TEMPLATE_DIR "/"), root));
-        TKorvaxProgram program(root, false);
-        program.options().retrieveLastProject = false;
-        program.options().autoSaveKXp = QStringLiteral("No");
-        program.options().autoSaveBG = QStringLiteral("No");
+        ShownProgram shown;
+        QVERIFY(shown.show());
+        TKorvaxProgram& program = shown.program;
         TfrmKorvax& window = program.window();
-        program.Show(root + QStringLiteral("Projects/Projectile.kxp"));
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY(window.Started());
+        const QString& root = shown.root;
         window.messageWindow().hide();
 
         TGroups& groups = program.groups().groups();
