@@ -73,12 +73,5 @@ TEST(WindowHelpTest, EveryHelpRequestReachesTheProgramsHelp) {
 } // namespace
 } // namespace kx::test
 
-int main(int argc, char** argv) {
-    // The test list is asked for at build time, where there is no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
 
 #include "WindowHelpTest.moc"

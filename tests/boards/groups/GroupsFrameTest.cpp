@@ -211,11 +211,3 @@ TEST_F(GroupFixture, TheBoardMenuRenamesAFunctionBoardAndItsTabFollows) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    // The test list is read by running the program, with no display either.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
