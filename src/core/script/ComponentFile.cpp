@@ -21,10 +21,12 @@ int ComponentDefinition::memberId(const QString& name) const {
     return 0;
 }
 
-std::optional<ScriptErrorInfo> ComponentDefinition::locate(const ScriptErrorInfo& error, const QString& path) const {
+std::optional<ScriptErrorInfo> ComponentDefinition::locate(const ScriptErrorInfo& error,
+                                                           const QString& path) const {
     const int i = error.line - 1;
     if (i < 0 || i >= scriptLines.size()) return std::nullopt;
-    if (!error.sourceLine.isEmpty() && scriptLines[i].trimmed() != error.sourceLine.trimmed()) return std::nullopt;
+    if (!error.sourceLine.isEmpty() && scriptLines[i].trimmed() != error.sourceLine.trimmed())
+        return std::nullopt;
     ScriptErrorInfo located = error;
     located.line = fileLines[size_t(i)];
     located.sourceLine = scriptLines[i].trimmed();
@@ -112,8 +114,8 @@ private:
             const QStringView tag = xml_.name();
             if (named(tag, QLatin1String("registration"))) {
                 def_.progId = attribute(xml_.attributes(), QLatin1String("progid"));
-                def_.classId =
-                    ComponentRegistry::normalizeClassId(attribute(xml_.attributes(), QLatin1String("classid")));
+                def_.classId = ComponentRegistry::normalizeClassId(
+                    attribute(xml_.attributes(), QLatin1String("classid")));
                 xml_.skipCurrentElement();
             } else if (named(tag, QLatin1String("public"))) {
                 readPublic();
@@ -125,7 +127,8 @@ private:
                                                    attribute(a, QLatin1String("classid")),
                                                    attribute(a, QLatin1String("progid"))};
                 if (!IsIdentifier(object.id))
-                    ThrowComponentError(path_, QStringLiteral("\"%1\" is not a valid object id").arg(object.id));
+                    ThrowComponentError(path_,
+                                        QStringLiteral("\"%1\" is not a valid object id").arg(object.id));
                 def_.objects.push_back(std::move(object));
                 xml_.skipCurrentElement();
             } else {
@@ -198,8 +201,8 @@ private:
         const QString languageName = attribute(xml_.attributes(), QLatin1String("language"));
         const ScriptLanguage code = languageOf(languageName);
         if (code == ScriptLanguage::Unknown)
-            ThrowComponentError(path_,
-                                QStringLiteral("the script language \"%1\" is not supported").arg(languageName));
+            ThrowComponentError(
+                path_, QStringLiteral("the script language \"%1\" is not supported").arg(languageName));
         if (language_ != ScriptLanguage::Unknown && code != language_)
             ThrowComponentError(path_, QStringLiteral("its scripts mix languages"));
         language_ = code;

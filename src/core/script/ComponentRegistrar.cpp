@@ -20,8 +20,8 @@ bool TComponentRegistrar::RegisterComponent(const QString& classId, const QStrin
         ui->setProgressText(QStringLiteral("Registering \"") + path + QStringLiteral("\" function board..."));
     // The registry is our own file: a component is recorded here, without
     // starting the registrar program once per board.
-    const int code = runner_ ? runner_({QStringLiteral("/s"), path})
-                             : int(RegisterComponentFile(path, registryFile_));
+    const int code =
+        runner_ ? runner_({QStringLiteral("/s"), path}) : int(RegisterComponentFile(path, registryFile_));
     if (show && ui) ui->setProgressText({});
     const bool ok = !registry.progIdOf(classId).isEmpty();
     if (!ok && show)

@@ -2,7 +2,6 @@
 
 #include "ComponentFile.h"
 #include "ComponentHost.h"
-#include "core/text/TextHelpers.h"
 #include "core/values/ScriptLanguage.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Plugin.h"
@@ -12,7 +11,6 @@
 #include <utility>
 
 namespace kx {
-
 
 // The arguments of the call in progress, read by the glue text the component
 // composes («KxCall_.Arg(0)»).
@@ -52,8 +50,10 @@ Ref<ScriptComponent> ScriptComponent::Load(const QString& path, ComponentHost& h
 void ScriptComponent::Start() {
     if (engine_) return;
     auto host = host_.lock();
-    if (!host) throw ScriptError(err::CannotCreateObject, QStringLiteral("The script host of \"%1\" is gone")
-                                                              .arg(QFileInfo(path_).fileName()));
+    if (!host)
+        throw ScriptError(
+            err::CannotCreateObject,
+            QStringLiteral("The script host of \"%1\" is gone").arg(QFileInfo(path_).fileName()));
     try {
         startEngine(*host);
     } catch (...) {
@@ -73,7 +73,8 @@ void ScriptComponent::startEngine(ComponentHost& host) {
         throw ScriptError(err::OutOfMemory);
     }
     if (!engine_)
-        ThrowComponentError(path_, QStringLiteral("no engine for %1 is available").arg(ScriptLangName(def_->language)));
+        ThrowComponentError(
+            path_, QStringLiteral("no engine for %1 is available").arg(ScriptLangName(def_->language)));
     ScriptComponent* raw = this;
     engine_->setErrorCallback([raw](const ScriptErrorInfo& e) { raw->onError(e); });
     host.Setup(*engine_);
@@ -86,8 +87,8 @@ void ScriptComponent::startEngine(ComponentHost& host) {
             // The objects are part of the component's set-up: they start with it.
             if (auto* component = dynamic_cast<ScriptComponent*>(object.get())) component->Start();
         } catch (const ScriptError& e) {
-            ThrowComponentError(path_,
-                                QStringLiteral("its object \"%1\" cannot be made: %2").arg(o.id, e.description()));
+            ThrowComponentError(
+                path_, QStringLiteral("its object \"%1\" cannot be made: %2").arg(o.id, e.description()));
         }
         engine_->addNamedObject(o.id, object);
     }
@@ -350,7 +351,8 @@ Ref<IDispatchObject> ComponentHost::CreateByClassId(const QString& classId) {
 ComponentHost::LoadingMark::LoadingMark(ComponentHost& host, const QString& absolutePath)
     : loading_(host.loading_)
     , file_(absolutePath) {
-    if (loading_.contains(file_)) ThrowComponentError(file_, QStringLiteral("it uses itself through its objects"));
+    if (loading_.contains(file_))
+        ThrowComponentError(file_, QStringLiteral("it uses itself through its objects"));
     loading_.append(file_);
 }
 
