@@ -153,7 +153,7 @@ struct NameExpr : Expr {
     NameExpr(QString n)
         : Expr(Kind::Name)
         , name(std::move(n))
-        , lower(name.toLower()) {}
+        , lower(lowerCased(name)) {}
     Variant eval(Ctx& c) override;
     void accept(ExprVisitor& v) override { v.visit(*this); }
     Variant* varRef(Ctx& c) override;

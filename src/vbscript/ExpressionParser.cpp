@@ -51,7 +51,7 @@ constexpr BinaryOperator Operators[] = {
 const BinaryOperator* binaryOperatorAt(const Token& tok) {
     const bool word = tok.kind == Tok::Ident && !tok.colon;
     if (!word && tok.kind != Tok::Op) return nullptr;
-    const QString& text = tok.lower;
+    const QStringView text = tok.lower;
     if (text.isEmpty()) return nullptr;
     for (const BinaryOperator& o : Operators)
         if (o.word == word && o.token.size() == text.size() && o.token.front() == text.front() && o.token == text)
@@ -200,11 +200,11 @@ ExprPtr ExpressionParser::primary() {
     }
     if (tok.kind != Tok::Ident) t_.fail(cerr::ExpectedExpression);
     if (tok.colon) {
-        auto e = std::make_unique<NameExpr>(tok.text);
+        auto e = std::make_unique<NameExpr>(tok.text.toString());
         t_.next();
         return e;
     }
-    const QString& w = tok.lower;
+    const QStringView w = tok.lower;
     ExprPtr e;
     if (w == QLatin1String("true")) {
         e = std::make_unique<Literal>(Variant(true));
@@ -224,7 +224,7 @@ ExprPtr ExpressionParser::primary() {
         e = std::make_unique<MeExpr>();
     } else {
         if (isReservedWord(w)) t_.fail(cerr::ExpectedExpression);
-        e = std::make_unique<NameExpr>(tok.text);
+        e = std::make_unique<NameExpr>(tok.text.toString());
     }
     t_.next();
     return e;

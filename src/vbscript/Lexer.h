@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <vector>
 
 namespace kx::vbs {
@@ -30,9 +31,16 @@ struct Token {
     SrcPos pos;
     bool spaceBefore = false; // blanks between this token and the one before
     bool colon = false;       // a Newline that was written as ':'
-    QString text;             // as written (for names: without brackets)
-    QString lower;            // names: lower-cased; operators: the operator
+    QStringView text;         // as written (for names: without brackets)
+    QStringView lower;        // names: lower-cased; operators: the operator
     Variant value;            // numbers, strings and dates
+};
+
+// A text's tokens. Their texts view into the script text, which must outlive
+// them, or into `lowered`.
+struct TokenList {
+    std::vector<Token> tokens;
+    std::vector<QString> lowered; // lower-cased names that differ from their text
 };
 
 // A compile error: the language's number and text at a position.
@@ -45,9 +53,18 @@ struct CompileError {
 // The language's text of a compile error number.
 QString compileErrorText(int number);
 
+// The text in lower case; shares the text itself (no copy) when it has no
+// upper-case letter, as most names in scripts have not.
+QString lowerCased(const QString& text);
+
+// The text's lines, cut at "\r\n", "\r" or "\n" (an empty last line when the
+// text ends with a break).
+QStringList splitLines(const QString& text);
+
 // Cuts a script text into tokens. Throws CompileError on a bad character,
 // number or string.
-std::vector<Token> tokenize(const QString& text);
+TokenList tokenize(const QString& text);
+TokenList tokenize(QString&&) = delete; // the tokens would outlive their text
 
 // Parses a date text the way date literals and CDate read it (m/d/y, y-m-d,
 // month names, times with AM/PM). False when the text is no date.

@@ -123,7 +123,7 @@ StmtPtr StatementParser::statement() {
     const Token& tok = t_.cur();
     const SrcPos pos = tok.pos;
     if (tok.kind == Tok::Ident && !tok.colon) {
-        const QString& w = tok.lower;
+        const QStringView w = tok.lower;
         if (w == QLatin1String("dim")) {
             t_.next();
             return dimStatement(pos);
