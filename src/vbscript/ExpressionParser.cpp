@@ -188,13 +188,13 @@ ExprPtr ExpressionParser::primary() {
         t_.next();
         return e;
     }
-    if (tok.kind == Tok::Op && tok.lower == QLatin1String("(")) {
+    if (tok.kind == Tok::Op && isWord(tok.lower, QLatin1String("("))) {
         t_.next();
         auto e = std::make_unique<ParenExpr>(expression());
         t_.expectOp(")", cerr::ExpectedRParen);
         return e;
     }
-    if (tok.kind == Tok::Op && tok.lower == QLatin1String(".")) {
+    if (tok.kind == Tok::Op && isWord(tok.lower, QLatin1String("."))) {
         t_.next();
         return std::make_unique<MemberExpr>(nullptr, t_.memberName());
     }
@@ -206,20 +206,20 @@ ExprPtr ExpressionParser::primary() {
     }
     const QStringView w = tok.lower;
     ExprPtr e;
-    if (w == QLatin1String("true")) {
+    if (isWord(w, QLatin1String("true"))) {
         e = std::make_unique<Literal>(Variant(true));
-    } else if (w == QLatin1String("false")) {
+    } else if (isWord(w, QLatin1String("false"))) {
         e = std::make_unique<Literal>(Variant(false));
-    } else if (w == QLatin1String("empty")) {
+    } else if (isWord(w, QLatin1String("empty"))) {
         e = std::make_unique<Literal>(Variant());
-    } else if (w == QLatin1String("null")) {
+    } else if (isWord(w, QLatin1String("null"))) {
         e = std::make_unique<Literal>(Variant::null());
-    } else if (w == QLatin1String("nothing")) {
+    } else if (isWord(w, QLatin1String("nothing"))) {
         e = std::make_unique<Literal>(Variant::nothing());
-    } else if (w == QLatin1String("new")) {
+    } else if (isWord(w, QLatin1String("new"))) {
         t_.next();
         return std::make_unique<NewExpr>(t_.identifier());
-    } else if (w == QLatin1String("me")) {
+    } else if (isWord(w, QLatin1String("me"))) {
         if (!inClass_) t_.fail(cerr::InvalidMe);
         e = std::make_unique<MeExpr>();
     } else {

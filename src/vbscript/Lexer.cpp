@@ -157,19 +157,20 @@ QString lowerCased(const QString& text) {
     return hasNoUpperCase(text) ? text : text.toLower();
 }
 
-QStringList splitLines(const QString& text) {
-    QStringList lines;
+QString lineOfText(const QString& text, int line) {
+    if (line < 1) return {};
     const qsizetype n = text.size();
     qsizetype start = 0;
+    int current = 1;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
         if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
-        lines.append(text.mid(start, i - start));
+        if (current == line) return text.mid(start, i - start);
         if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) ++i;
         start = i + 1;
+        ++current;
     }
-    lines.append(text.mid(start));
-    return lines;
+    return current == line ? text.mid(start) : QString();
 }
 
 TokenList tokenize(const QString& text) {

@@ -53,13 +53,19 @@ struct CompileError {
 // The language's text of a compile error number.
 QString compileErrorText(int number);
 
+// Whether a token's text is `word`; the sizes are compared first, inline, as
+// most tokens differ from most words in size.
+inline bool isWord(QStringView text, QLatin1StringView word) {
+    return text.size() == word.size() && text == word;
+}
+
 // The text in lower case; shares the text itself (no copy) when it has no
 // upper-case letter, as most names in scripts have not.
 QString lowerCased(const QString& text);
 
-// The text's lines, cut at "\r\n", "\r" or "\n" (an empty last line when the
-// text ends with a break).
-QStringList splitLines(const QString& text);
+// Line `line` (1-based) of the text, lines being cut at "\r\n", "\r" or "\n";
+// empty when the text has no such line.
+QString lineOfText(const QString& text, int line);
 
 // Cuts a script text into tokens. Throws CompileError on a bad character,
 // number or string.

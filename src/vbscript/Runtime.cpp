@@ -284,7 +284,6 @@ std::shared_ptr<Unit> Runtime::compile(const QString& text, bool expression, con
     if (it != cache_.end()) return it->second;
     auto source = std::make_shared<Source>();
     source->text = text;
-    source->lines = splitLines(text);
     ParsedText parsed = expression ? parseExpression(text, source) : parseStatements(text, source);
     auto unit = std::make_shared<Unit>();
     unit->source = source;

@@ -28,9 +28,9 @@ public:
     [[noreturn]] void fail(int number) const { throw CompileError{number, cur().pos, {}}; }
     bool kw(const char* word) const { return isKw(cur(), word); }
     static bool isKw(const Token& tok, const char* word) {
-        return tok.kind == Tok::Ident && !tok.colon && tok.lower == QLatin1String(word);
+        return tok.kind == Tok::Ident && !tok.colon && isWord(tok.lower, QLatin1String(word));
     }
-    bool op(const char* o) const { return cur().kind == Tok::Op && cur().lower == QLatin1String(o); }
+    bool op(const char* o) const { return cur().kind == Tok::Op && isWord(cur().lower, QLatin1String(o)); }
     // Reads a comma-separated list: item() for the first item and once more
     // after each comma.
     template <class Item> void commaSeparated(Item&& item) {

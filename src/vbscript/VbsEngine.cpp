@@ -66,8 +66,7 @@ ScriptErrorInfo compileErrorInfo(const CompileError& e, const QString& text) {
     info.line = e.pos.line;
     info.position = e.pos.col;
     info.compileError = true;
-    const QStringList lines = splitLines(text);
-    if (e.pos.line >= 1 && e.pos.line <= lines.size()) info.sourceLine = lines[e.pos.line - 1];
+    info.sourceLine = lineOfText(text, e.pos.line);
     return info;
 }
 
