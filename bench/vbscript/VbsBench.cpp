@@ -138,6 +138,20 @@ void BM_CompileBoardsExecute(benchmark::State& state) {
 }
 BENCHMARK(BM_CompileBoardsExecute)->Unit(benchmark::kMicrosecond);
 
+// The workspace's new expression texts: each one is compiled, none is in
+// the cache.
+void BM_CompileNewExpressions(benchmark::State& state) {
+    VbsEngine e;
+    mustRun(e, QStringLiteral("x = 0.125"), state);
+    int n = 0;
+    for (auto _ : state) {
+        const QString text = QStringLiteral("Sin(x)*Exp(-x/10)+x^2 + %1").arg(++n);
+        benchmark::DoNotOptimize(e.evaluate(text));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CompileNewExpressions);
+
 } // namespace
 
 BENCHMARK_MAIN();
