@@ -1,9 +1,11 @@
 // Speed of the VBScript engine: a numeric loop, recursion, the workspace's
-// repeated short texts against the same work in a compiled loop, and the
-// memory of a long run.
+// repeated short texts against the same work in a compiled loop, the memory
+// of a long run, and compiling the shipped function boards' scripts.
 #include "vbscript/VbsEngine.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <benchmark/benchmark.h>
 
 using kx::vbs::VbsEngine;
@@ -84,6 +86,71 @@ void BM_MemoryFlat10M(benchmark::State& state) {
     state.counters["growth_KiB"] = double(after - before);
 }
 BENCHMARK(BM_MemoryFlat10M)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The VBScript bodies of the shipped function boards, one text per board.
+QStringList boardScripts() {
+    static const QRegularExpression script(
+        QStringLiteral("<script language=\"VBScript\">\\s*<!\\[CDATA\\[(.*?)\\]\\]>"),
+        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+    QStringList texts;
+    const QDir dir(QStringLiteral(KORVAX_SOURCE_DIR "/root/BrdFunc"));
+    for (const QString& name : dir.entryList({QStringLiteral("*.wsc")}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const auto m = script.match(QString::fromUtf8(f.readAll()));
+        if (m.hasMatch()) texts << m.captured(1);
+    }
+    return texts;
+}
+
+qsizetype totalBytes(const QStringList& texts) {
+    qsizetype n = 0;
+    for (const QString& t : texts)
+        n += t.toUtf8().size();
+    return n;
+}
+
+// The syntax check every open function board's script takes at start.
+void BM_CompileBoardsCheckSyntax(benchmark::State& state) {
+    const QStringList texts = boardScripts();
+    if (texts.isEmpty()) state.SkipWithError("no board scripts found");
+    VbsEngine e;
+    for (auto _ : state) {
+        for (const QString& t : texts) {
+            if (auto err = e.checkSyntax(t)) state.SkipWithError(err->description.toUtf8().constData());
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * totalBytes(texts));
+}
+BENCHMARK(BM_CompileBoardsCheckSyntax)->Unit(benchmark::kMicrosecond);
+
+// The same texts run once by a fresh engine: compiled (with the source's
+// lines kept for errors) and their procedures installed.
+void BM_CompileBoardsExecute(benchmark::State& state) {
+    const QStringList texts = boardScripts();
+    if (texts.isEmpty()) state.SkipWithError("no board scripts found");
+    for (auto _ : state) {
+        VbsEngine e;
+        for (const QString& t : texts)
+            mustRun(e, t, state);
+    }
+    state.SetBytesProcessed(state.iterations() * totalBytes(texts));
+}
+BENCHMARK(BM_CompileBoardsExecute)->Unit(benchmark::kMicrosecond);
+
+// The workspace's new expression texts: each one is compiled, none is in
+// the cache.
+void BM_CompileNewExpressions(benchmark::State& state) {
+    VbsEngine e;
+    mustRun(e, QStringLiteral("x = 0.125"), state);
+    int n = 0;
+    for (auto _ : state) {
+        const QString text = QStringLiteral("Sin(x)*Exp(-x/10)+x^2 + %1").arg(++n);
+        benchmark::DoNotOptimize(e.evaluate(text));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CompileNewExpressions);
 
 } // namespace
 

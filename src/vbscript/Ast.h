@@ -153,7 +153,7 @@ struct NameExpr : Expr {
     NameExpr(QString n)
         : Expr(Kind::Name)
         , name(std::move(n))
-        , lower(name.toLower()) {}
+        , lower(lowerCased(name)) {}
     Variant eval(Ctx& c) override;
     void accept(ExprVisitor& v) override { v.visit(*this); }
     Variant* varRef(Ctx& c) override;
@@ -434,10 +434,8 @@ struct NopStmt : Stmt {
 // The text a piece of code came from, for error lines.
 struct Source {
     QString text;
-    QStringList lines;
-    QString lineText(int line) const {
-        return line >= 1 && line <= lines.size() ? lines[line - 1] : QString();
-    }
+    // Cut only when an error is reported.
+    QString lineText(int line) const { return lineOfText(text, line); }
 };
 
 struct Param {

@@ -162,7 +162,7 @@ private:
     ClassMember* classMember(const QString& lower) const { return cls_ ? cls_->find(lower) : nullptr; }
     const Procedure* activeProcedure() const { return proc_ ? proc_ : scope_; }
     GlobalCell* cellFor(const QString& name) {
-        GlobalCell* cell = rt_.findCell(name.toLower());
+        GlobalCell* cell = rt_.findCell(lowerCased(name));
         return cell ? cell : rt_.addCell(name);
     }
 };
@@ -273,7 +273,7 @@ void Binder::visit(MemberExpr& e) {
 }
 
 void Binder::visit(NewExpr& e) {
-    const QString lower = e.className.toLower();
+    const QString lower = lowerCased(e.className);
     e.cell = rt_.findCell(lower);
     if (!e.cell && lower != QLatin1String("regexp")) e.cell = rt_.addCell(e.className);
 }
@@ -390,7 +390,7 @@ void Binder::bindProcedure(Procedure& p) {
     p.slotCount = 1;
     p.slotOf.clear();
     for (const Param& prm : p.params)
-        p.slotOf.insert(prm.name.toLower(), p.slotCount++);
+        p.slotOf.insert(lowerCased(prm.name), p.slotCount++);
     DeclarationCollector found;
     found.collect(p.body);
     auto declare = [&](NameExpr* n) {
@@ -426,7 +426,7 @@ void Binder::declareGlobals(ParsedText& parsed, QSet<QString>& seen) {
         unit_.procedures.emplace_back(cell, p);
     }
     for (ClassPtr& c : parsed.classes) {
-        const QString lower = c->name.toLower();
+        const QString lower = lowerCased(c->name);
         if (seen.contains(lower)) throw CompileError{cerr::NameRedefined, {}, {}};
         seen.insert(lower);
         unit_.classes.emplace_back(cellFor(c->name), c);

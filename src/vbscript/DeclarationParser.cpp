@@ -15,7 +15,7 @@ ClassMember* newMember(ClassDef& cls, const QString& name) {
     m->id = int(cls.members.size()) + 1;
     ClassMember* raw = m.get();
     cls.members.push_back(std::move(m));
-    cls.byName.insert(name.toLower(), raw);
+    cls.byName.insert(lowerCased(name), raw);
     return raw;
 }
 
@@ -131,7 +131,7 @@ ProcPtr DeclarationParser::procedure(bool isDefault, ClassDef* cls) {
     t_.next();
     proc->pos = t_.cur().pos;
     proc->name = t_.identifier();
-    proc->lower = proc->name.toLower();
+    proc->lower = lowerCased(proc->name);
     proc->params = parameters();
     if ((proc->kind == Procedure::Kind::PropertyLet || proc->kind == Procedure::Kind::PropertySet) &&
         proc->params.empty())
@@ -238,7 +238,7 @@ void DeclarationParser::fieldMembers(ClassDef& cls, bool isPublic) {
     t_.commaSeparated([&] {
         const SrcPos pos = t_.cur().pos;
         QString name = t_.identifier();
-        if (cls.find(name.toLower())) throw CompileError{cerr::NameRedefined, pos, {}};
+        if (cls.find(lowerCased(name))) throw CompileError{cerr::NameRedefined, pos, {}};
         ClassMember* m = newMember(cls, name);
         m->isPublic = isPublic;
         m->field = int(cls.fields.size());

@@ -51,7 +51,7 @@ constexpr BinaryOperator Operators[] = {
 const BinaryOperator* binaryOperatorAt(const Token& tok) {
     const bool word = tok.kind == Tok::Ident && !tok.colon;
     if (!word && tok.kind != Tok::Op) return nullptr;
-    const QString& text = tok.lower;
+    const QStringView text = tok.lower;
     if (text.isEmpty()) return nullptr;
     for (const BinaryOperator& o : Operators)
         if (o.word == word && o.token.size() == text.size() && o.token.front() == text.front() && o.token == text)
@@ -188,43 +188,43 @@ ExprPtr ExpressionParser::primary() {
         t_.next();
         return e;
     }
-    if (tok.kind == Tok::Op && tok.lower == QLatin1String("(")) {
+    if (tok.kind == Tok::Op && isWord(tok.lower, QLatin1String("("))) {
         t_.next();
         auto e = std::make_unique<ParenExpr>(expression());
         t_.expectOp(")", cerr::ExpectedRParen);
         return e;
     }
-    if (tok.kind == Tok::Op && tok.lower == QLatin1String(".")) {
+    if (tok.kind == Tok::Op && isWord(tok.lower, QLatin1String("."))) {
         t_.next();
         return std::make_unique<MemberExpr>(nullptr, t_.memberName());
     }
     if (tok.kind != Tok::Ident) t_.fail(cerr::ExpectedExpression);
     if (tok.colon) {
-        auto e = std::make_unique<NameExpr>(tok.text);
+        auto e = std::make_unique<NameExpr>(tok.text.toString());
         t_.next();
         return e;
     }
-    const QString& w = tok.lower;
+    const QStringView w = tok.lower;
     ExprPtr e;
-    if (w == QLatin1String("true")) {
+    if (isWord(w, QLatin1String("true"))) {
         e = std::make_unique<Literal>(Variant(true));
-    } else if (w == QLatin1String("false")) {
+    } else if (isWord(w, QLatin1String("false"))) {
         e = std::make_unique<Literal>(Variant(false));
-    } else if (w == QLatin1String("empty")) {
+    } else if (isWord(w, QLatin1String("empty"))) {
         e = std::make_unique<Literal>(Variant());
-    } else if (w == QLatin1String("null")) {
+    } else if (isWord(w, QLatin1String("null"))) {
         e = std::make_unique<Literal>(Variant::null());
-    } else if (w == QLatin1String("nothing")) {
+    } else if (isWord(w, QLatin1String("nothing"))) {
         e = std::make_unique<Literal>(Variant::nothing());
-    } else if (w == QLatin1String("new")) {
+    } else if (isWord(w, QLatin1String("new"))) {
         t_.next();
         return std::make_unique<NewExpr>(t_.identifier());
-    } else if (w == QLatin1String("me")) {
+    } else if (isWord(w, QLatin1String("me"))) {
         if (!inClass_) t_.fail(cerr::InvalidMe);
         e = std::make_unique<MeExpr>();
     } else {
         if (isReservedWord(w)) t_.fail(cerr::ExpectedExpression);
-        e = std::make_unique<NameExpr>(tok.text);
+        e = std::make_unique<NameExpr>(tok.text.toString());
     }
     t_.next();
     return e;

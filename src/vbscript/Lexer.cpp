@@ -124,32 +124,81 @@ Variant integerLiteral(double v) {
     return Variant(v);
 }
 
+// The text of a one-character operator, shared by all its tokens; nullptr
+// when `c` is no operator.
+const QString* singleOperator(QChar c) {
+    static const QString operators[] = {
+        QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"), QStringLiteral("/"),
+        QStringLiteral("\\"), QStringLiteral("^"), QStringLiteral("&"), QStringLiteral("="),
+        QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("("), QStringLiteral(")"),
+        QStringLiteral(","), QStringLiteral("."), QStringLiteral(";"),
+    };
+    for (const QString& o : operators)
+        if (o.front() == c) return &o;
+    return nullptr;
+}
+
+bool hasNoUpperCase(QStringView text) {
+    for (const QChar c : text)
+        if (c.unicode() >= 128 || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))) return false;
+    return true;
+}
+
+// A name in lower case: the name itself when it is, else a lower-cased copy
+// kept in `store`.
+QStringView lowerView(QStringView name, std::vector<QString>& store) {
+    if (hasNoUpperCase(name)) return name;
+    return store.emplace_back(name.toString().toLower());
+}
+
 } // namespace
 
-std::vector<Token> tokenize(const QString& text) {
-    std::vector<Token> out;
+QString lowerCased(const QString& text) {
+    return hasNoUpperCase(text) ? text : text.toLower();
+}
+
+QString lineOfText(const QString& text, int line) {
+    if (line < 1) return {};
     const qsizetype n = text.size();
+    qsizetype start = 0;
+    int current = 1;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
+        if (current == line) return text.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) ++i;
+        start = i + 1;
+        ++current;
+    }
+    return current == line ? text.mid(start) : QString();
+}
+
+TokenList tokenize(const QString& text) {
+    TokenList list;
+    std::vector<Token>& out = list.tokens;
+    const qsizetype n = text.size();
+    out.reserve(size_t(n / 4) + 2);
     qsizetype i = 0;
     int line = 1;
     qsizetype lineStart = 0;
     bool space = false;
     auto posAt = [&](qsizetype at) { return SrcPos{line, int(at - lineStart) + 1}; };
-    auto push = [&](Tok kind, qsizetype at, QString t, QString lower = {}, Variant value = {}) {
-        Token tok;
+    // Adds a token and returns it for its text, lower-cased text and value.
+    auto push = [&](Tok kind, qsizetype at) -> Token& {
+        Token& tok = out.emplace_back();
         tok.kind = kind;
         tok.pos = posAt(at);
         tok.spaceBefore = space;
-        tok.text = std::move(t);
-        tok.lower = std::move(lower);
-        tok.value = std::move(value);
-        out.push_back(std::move(tok));
         space = false;
+        return tok;
     };
     auto newline = [&](qsizetype at, bool colon) {
         // Runs of statement ends collapse into one.
         if (out.empty() || out.back().kind != Tok::Newline || colon) {
-            push(Tok::Newline, at, colon ? QStringLiteral(":") : QStringLiteral("\n"));
-            out.back().colon = colon;
+            static const QString colonText = QStringLiteral(":"), lineText = QStringLiteral("\n");
+            Token& tok = push(Tok::Newline, at);
+            tok.text = colon ? colonText : lineText;
+            tok.colon = colon;
         }
     };
     while (i < n) {
@@ -197,18 +246,20 @@ std::vector<Token> tokenize(const QString& text) {
             const qsizetype start = i;
             while (i < n && isIdentChar(text[i]))
                 ++i;
-            QString word = text.mid(start, i - start);
+            const QStringView word = QStringView(text).mid(start, i - start);
             if (word.size() > 255) throw CompileError{cerr::IdentifierTooLong, posAt(start), {}};
-            QString lower = word.toLower();
             // "Rem" starts a comment, except as a member name ("obj.Rem").
             const bool afterDot =
                 !out.empty() && out.back().kind == Tok::Op && out.back().lower == QLatin1String(".");
-            if (lower == QLatin1String("rem") && !afterDot) {
+            const QStringView lower = lowerView(word, list.lowered);
+            if (!afterDot && lower == QLatin1String("rem")) {
                 while (i < n && text[i] != QLatin1Char('\r') && text[i] != QLatin1Char('\n'))
                     ++i;
                 continue;
             }
-            push(Tok::Ident, start, std::move(word), std::move(lower));
+            Token& tok = push(Tok::Ident, start);
+            tok.text = word;
+            tok.lower = lower;
             continue;
         }
         if (c == QLatin1Char('[')) {
@@ -218,11 +269,12 @@ std::vector<Token> tokenize(const QString& text) {
                    text[i] != QLatin1Char('\n'))
                 ++i;
             if (i >= n || text[i] != QLatin1Char(']')) throw CompileError{cerr::ExpectedRBracket, posAt(start), {}};
-            QString word = text.mid(start + 1, i - start - 1);
+            const QStringView word = QStringView(text).mid(start + 1, i - start - 1);
             ++i;
-            QString lower = word.toLower();
-            push(Tok::Ident, start, std::move(word), std::move(lower));
-            out.back().colon = true; // marks a bracketed name: never a keyword
+            Token& tok = push(Tok::Ident, start);
+            tok.text = word;
+            tok.lower = lowerView(word, list.lowered);
+            tok.colon = true; // marks a bracketed name: never a keyword
             continue;
         }
         if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && text[i + 1].isDigit() &&
@@ -255,13 +307,16 @@ std::vector<Token> tokenize(const QString& text) {
             if (t.endsWith(QLatin1Char('.'))) t.append(QLatin1Char('0'));
             const auto v = parseDouble(QString(t).replace(QLatin1String(".e"), QLatin1String(".0e")));
             if (!v || !std::isfinite(*v)) throw CompileError{cerr::InvalidNumber, posAt(start), {}};
-            push(Tok::Number, start, text.mid(start, i - start), {},
-                 isFloat ? Variant(*v) : integerLiteral(*v));
+            Token& tok = push(Tok::Number, start);
+            tok.text = QStringView(text).mid(start, i - start);
+            tok.value = isFloat ? Variant(*v) : integerLiteral(*v);
             continue;
         }
         if (c == QLatin1Char('&')) {
             if (auto literal = radixLiteral(text, i, posAt(i))) {
-                push(Tok::Number, i, text.mid(i, literal->length), {}, literal->value);
+                Token& tok = push(Tok::Number, i);
+                tok.text = QStringView(text).mid(i, literal->length);
+                tok.value = std::move(literal->value);
                 i += literal->length;
                 continue;
             }
@@ -283,7 +338,9 @@ std::vector<Token> tokenize(const QString& text) {
                 }
                 s += text[i++];
             }
-            push(Tok::String, start, text.mid(start, i - start), {}, Variant(std::move(s)));
+            Token& tok = push(Tok::String, start);
+            tok.text = QStringView(text).mid(start, i - start);
+            tok.value = Variant(std::move(s));
             continue;
         }
         if (c == QLatin1Char('#')) {
@@ -296,20 +353,28 @@ std::vector<Token> tokenize(const QString& text) {
             ++i;
             double d = 0;
             if (!parseDateText(inner, d)) throw CompileError{cerr::Syntax, posAt(start), {}};
-            push(Tok::Date, start, text.mid(start, i - start), {}, Variant::date(d));
+            Token& tok = push(Tok::Date, start);
+            tok.text = QStringView(text).mid(start, i - start);
+            tok.value = Variant::date(d);
             continue;
         }
         // Operators.
-        static const char* const two[] = {"<>", "<=", ">=", "=<", "=>", "><"};
+        // Two-character operators, with the reversed spellings read as the usual ones.
+        struct TwoCharOperator {
+            char first, second;
+            QString op;
+        };
+        static const TwoCharOperator two[] = {
+            {'<', '>', QStringLiteral("<>")}, {'<', '=', QStringLiteral("<=")}, {'>', '=', QStringLiteral(">=")},
+            {'=', '<', QStringLiteral("<=")}, {'=', '>', QStringLiteral(">=")}, {'>', '<', QStringLiteral("<>")},
+        };
         bool matched = false;
         if (i + 1 < n) {
-            for (const char* op : two) {
-                if (text[i] == QLatin1Char(op[0]) && text[i + 1] == QLatin1Char(op[1])) {
-                    QString o = QString::fromLatin1(op);
-                    if (o == QLatin1String("=<")) o = QStringLiteral("<=");
-                    if (o == QLatin1String("=>")) o = QStringLiteral(">=");
-                    if (o == QLatin1String("><")) o = QStringLiteral("<>");
-                    push(Tok::Op, i, o, o);
+            for (const TwoCharOperator& o : two) {
+                if (text[i] == QLatin1Char(o.first) && text[i + 1] == QLatin1Char(o.second)) {
+                    Token& tok = push(Tok::Op, i);
+                    tok.text = o.op;
+                    tok.lower = o.op;
                     i += 2;
                     matched = true;
                     break;
@@ -317,16 +382,18 @@ std::vector<Token> tokenize(const QString& text) {
             }
         }
         if (matched) continue;
-        if (QStringLiteral("+-*/\\^&=<>(),.;").contains(c)) {
-            push(Tok::Op, i, QString(c), QString(c));
+        if (const QString* o = singleOperator(c)) {
+            Token& tok = push(Tok::Op, i);
+            tok.text = *o;
+            tok.lower = *o;
             ++i;
             continue;
         }
         throw CompileError{cerr::InvalidCharacter, posAt(i), {}};
     }
     newline(n, false);
-    push(Tok::End, n, {});
-    return out;
+    push(Tok::End, n);
+    return list;
 }
 
 // ---- dates ----

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <vector>
 
 namespace kx::vbs {
@@ -30,9 +31,16 @@ struct Token {
     SrcPos pos;
     bool spaceBefore = false; // blanks between this token and the one before
     bool colon = false;       // a Newline that was written as ':'
-    QString text;             // as written (for names: without brackets)
-    QString lower;            // names: lower-cased; operators: the operator
+    QStringView text;         // as written (for names: without brackets)
+    QStringView lower;        // names: lower-cased; operators: the operator
     Variant value;            // numbers, strings and dates
+};
+
+// A text's tokens. Their texts view into the script text, which must outlive
+// them, or into `lowered`.
+struct TokenList {
+    std::vector<Token> tokens;
+    std::vector<QString> lowered; // lower-cased names that differ from their text
 };
 
 // A compile error: the language's number and text at a position.
@@ -45,9 +53,24 @@ struct CompileError {
 // The language's text of a compile error number.
 QString compileErrorText(int number);
 
+// Whether a token's text is `word`; the sizes are compared first, inline, as
+// most tokens differ from most words in size.
+inline bool isWord(QStringView text, QLatin1StringView word) {
+    return text.size() == word.size() && text == word;
+}
+
+// The text in lower case; shares the text itself (no copy) when it has no
+// upper-case letter, as most names in scripts have not.
+QString lowerCased(const QString& text);
+
+// Line `line` (1-based) of the text, lines being cut at "\r\n", "\r" or "\n";
+// empty when the text has no such line.
+QString lineOfText(const QString& text, int line);
+
 // Cuts a script text into tokens. Throws CompileError on a bad character,
 // number or string.
-std::vector<Token> tokenize(const QString& text);
+TokenList tokenize(const QString& text);
+TokenList tokenize(QString&&) = delete; // the tokens would outlive their text
 
 // Parses a date text the way date literals and CDate read it (m/d/y, y-m-d,
 // month names, times with AM/PM). False when the text is no date.

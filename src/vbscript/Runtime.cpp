@@ -4,7 +4,6 @@
 #include "Operators.h"
 #include "VbsEngine.h"
 
-#include <QRegularExpression>
 #include <QTime>
 #include <cstring>
 #include <optional>
@@ -264,7 +263,7 @@ GlobalCell* Runtime::addCell(const QString& name) {
     cells_.emplace_back();
     GlobalCell* cell = &cells_.back();
     cell->name = name;
-    cellIndex_.insert(name.toLower(), cell);
+    cellIndex_.insert(lowerCased(name), cell);
     return cell;
 }
 
@@ -285,8 +284,6 @@ std::shared_ptr<Unit> Runtime::compile(const QString& text, bool expression, con
     if (it != cache_.end()) return it->second;
     auto source = std::make_shared<Source>();
     source->text = text;
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    source->lines = text.split(lineBreak);
     ParsedText parsed = expression ? parseExpression(text, source) : parseStatements(text, source);
     auto unit = std::make_shared<Unit>();
     unit->source = source;

@@ -123,12 +123,12 @@ StmtPtr StatementParser::statement() {
     const Token& tok = t_.cur();
     const SrcPos pos = tok.pos;
     if (tok.kind == Tok::Ident && !tok.colon) {
-        const QString& w = tok.lower;
-        if (w == QLatin1String("dim")) {
+        const QStringView w = tok.lower;
+        if (isWord(w, QLatin1String("dim"))) {
             t_.next();
             return dimStatement(pos);
         }
-        if (w == QLatin1String("public") || w == QLatin1String("private")) {
+        if (isWord(w, QLatin1String("public")) || isWord(w, QLatin1String("private"))) {
             if (proc_) t_.fail(cerr::ExpectedStatement);
             t_.next();
             if (t_.kw("const")) {
@@ -137,33 +137,33 @@ StmtPtr StatementParser::statement() {
             }
             return dimStatement(pos);
         }
-        if (w == QLatin1String("const")) {
+        if (isWord(w, QLatin1String("const"))) {
             t_.next();
             return constStatement(pos);
         }
-        if (w == QLatin1String("redim")) return redimStatement(pos);
-        if (w == QLatin1String("erase")) return eraseStatement(pos);
-        if (w == QLatin1String("if")) return ifStatement(pos);
-        if (w == QLatin1String("select")) return selectStatement(pos);
-        if (w == QLatin1String("for")) return forStatement(pos);
-        if (w == QLatin1String("do")) return doStatement(pos);
-        if (w == QLatin1String("while")) return whileStatement(pos);
-        if (w == QLatin1String("exit")) return exitStatement();
-        if (w == QLatin1String("with")) return withStatement(pos);
-        if (w == QLatin1String("on")) return onErrorStatement(pos);
-        if (w == QLatin1String("randomize")) return randomizeStatement(pos);
-        if (w == QLatin1String("stop")) {
+        if (isWord(w, QLatin1String("redim"))) return redimStatement(pos);
+        if (isWord(w, QLatin1String("erase"))) return eraseStatement(pos);
+        if (isWord(w, QLatin1String("if"))) return ifStatement(pos);
+        if (isWord(w, QLatin1String("select"))) return selectStatement(pos);
+        if (isWord(w, QLatin1String("for"))) return forStatement(pos);
+        if (isWord(w, QLatin1String("do"))) return doStatement(pos);
+        if (isWord(w, QLatin1String("while"))) return whileStatement(pos);
+        if (isWord(w, QLatin1String("exit"))) return exitStatement();
+        if (isWord(w, QLatin1String("with"))) return withStatement(pos);
+        if (isWord(w, QLatin1String("on"))) return onErrorStatement(pos);
+        if (isWord(w, QLatin1String("randomize"))) return randomizeStatement(pos);
+        if (isWord(w, QLatin1String("stop"))) {
             t_.next();
             return make<NopStmt>(pos);
         }
-        if (w == QLatin1String("set")) return setStatement(pos);
-        if (w == QLatin1String("call")) return callStatement(pos);
-        if (w == QLatin1String("option")) t_.fail(cerr::MustBeFirst);
-        if (w == QLatin1String("loop")) t_.fail(cerr::LoopWithoutDo);
-        if (w == QLatin1String("next")) t_.fail(cerr::UnexpectedNext);
-        if (w == QLatin1String("let")) t_.next();
-        if (w != QLatin1String("me") && isReservedWord(w)) t_.fail(cerr::ExpectedStatement);
-    } else if (!(tok.kind == Tok::Op && tok.lower == QLatin1String(".")) && tok.kind != Tok::Ident) {
+        if (isWord(w, QLatin1String("set"))) return setStatement(pos);
+        if (isWord(w, QLatin1String("call"))) return callStatement(pos);
+        if (isWord(w, QLatin1String("option"))) t_.fail(cerr::MustBeFirst);
+        if (isWord(w, QLatin1String("loop"))) t_.fail(cerr::LoopWithoutDo);
+        if (isWord(w, QLatin1String("next"))) t_.fail(cerr::UnexpectedNext);
+        if (isWord(w, QLatin1String("let"))) t_.next();
+        if (!isWord(w, QLatin1String("me")) && isReservedWord(w)) t_.fail(cerr::ExpectedStatement);
+    } else if (!(tok.kind == Tok::Op && isWord(tok.lower, QLatin1String("."))) && tok.kind != Tok::Ident) {
         t_.fail(cerr::ExpectedStatement);
     }
     return assignmentOrCall(pos);

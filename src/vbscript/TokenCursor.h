@@ -7,14 +7,15 @@
 namespace kx::vbs {
 
 // Reserved words that cannot name a variable or procedure.
-bool isReservedWord(const QString& lower);
+bool isReservedWord(QStringView lower);
 
 // The statement and expression parsers' shared place in a text's tokens, with
 // the checks both make, and the nesting depth they both count.
 class TokenCursor {
 public:
-    explicit TokenCursor(std::vector<Token> tokens)
-        : t_(std::move(tokens)) {}
+    explicit TokenCursor(TokenList tokens)
+        : t_(std::move(tokens.tokens))
+        , lowered_(std::move(tokens.lowered)) {}
 
     const Token& cur() const { return t_[p_]; }
     const Token& peek(int k = 1) const { return t_[std::min(p_ + size_t(k), t_.size() - 1)]; }
@@ -27,9 +28,9 @@ public:
     [[noreturn]] void fail(int number) const { throw CompileError{number, cur().pos, {}}; }
     bool kw(const char* word) const { return isKw(cur(), word); }
     static bool isKw(const Token& tok, const char* word) {
-        return tok.kind == Tok::Ident && !tok.colon && tok.lower == QLatin1String(word);
+        return tok.kind == Tok::Ident && !tok.colon && isWord(tok.lower, QLatin1String(word));
     }
-    bool op(const char* o) const { return cur().kind == Tok::Op && cur().lower == QLatin1String(o); }
+    bool op(const char* o) const { return cur().kind == Tok::Op && isWord(cur().lower, QLatin1String(o)); }
     // Reads a comma-separated list: item() for the first item and once more
     // after each comma.
     template <class Item> void commaSeparated(Item&& item) {
@@ -70,14 +71,14 @@ public:
     QString identifier() {
         if (cur().kind != Tok::Ident || (!cur().colon && isReservedWord(cur().lower)))
             fail(cerr::ExpectedIdentifier);
-        QString name = cur().text;
+        QString name = cur().text.toString();
         next();
         return name;
     }
     // Names after "." may be keywords ("obj.End", "Err.Raise").
     QString memberName() {
         if (cur().kind != Tok::Ident) fail(cerr::ExpectedIdentifier);
-        QString name = cur().text;
+        QString name = cur().text.toString();
         next();
         return name;
     }
@@ -101,6 +102,7 @@ public:
 private:
     static constexpr int MaxDepth = 200;
     std::vector<Token> t_;
+    std::vector<QString> lowered_; // what the tokens' lower-cased names view
     size_t p_ = 0;
     int depth_ = 0;
 };

@@ -2,7 +2,6 @@
 
 #include "Runtime.h"
 
-#include <QRegularExpression>
 
 namespace kx::vbs {
 
@@ -67,9 +66,7 @@ ScriptErrorInfo compileErrorInfo(const CompileError& e, const QString& text) {
     info.line = e.pos.line;
     info.position = e.pos.col;
     info.compileError = true;
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    const QStringList lines = text.split(lineBreak);
-    if (e.pos.line >= 1 && e.pos.line <= lines.size()) info.sourceLine = lines[e.pos.line - 1];
+    info.sourceLine = lineOfText(text, e.pos.line);
     return info;
 }
 

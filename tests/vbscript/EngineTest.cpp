@@ -96,6 +96,36 @@ TEST(Engine, EvaluateFailsWithNullAndReportsOnce) {
     EXPECT_EQ(vbs.engine.lastError().number, 0);
 }
 
+// Positions count characters from the line's start however long the line,
+// and the reported line is cut at any kind of line break.
+TEST(Engine, CompileErrorPositionAndLineOnLongLines) {
+    const QString longSum = QStringLiteral("x = 1") + QStringLiteral(" + 1").repeated(5000);
+    const struct {
+        QString text;
+        int line, position;
+        QString sourceLine;
+    } cases[] = {
+        {longSum + QStringLiteral(" ? 2"), 1, int(longSum.size()) + 2, longSum + QStringLiteral(" ? 2")},
+        {QStringLiteral("a = 1\r\nb = 2\rc = 3\n") + longSum + QStringLiteral(" $"), 4,
+         int(longSum.size()) + 2, longSum + QStringLiteral(" $")},
+        {QStringLiteral("a = 1\r\n\r\nIf a Then\r\n  b = (2\r\nEnd If"), 4, 9, QStringLiteral("  b = (2")},
+    };
+    for (const auto& c : cases) {
+        Vbs vbs;
+        const auto error = vbs.engine.checkSyntax(c.text);
+        ASSERT_TRUE(error.has_value()) << c.line;
+        EXPECT_EQ(error->line, c.line);
+        EXPECT_EQ(error->position, c.position) << c.line;
+        EXPECT_EQ(error->sourceLine, c.sourceLine) << c.line;
+        // Running the text reports the same place.
+        EXPECT_FALSE(vbs.run(c.text));
+        ASSERT_EQ(vbs.errors.size(), 1u);
+        EXPECT_EQ(vbs.errors[0].line, c.line);
+        EXPECT_EQ(vbs.errors[0].position, c.position);
+        EXPECT_EQ(vbs.errors[0].sourceLine, c.sourceLine);
+    }
+}
+
 TEST(Engine, CompileErrorsRunNothing) {
     Vbs vbs;
     EXPECT_FALSE(vbs.run(QStringLiteral("x = 1\ny = (2\n")));

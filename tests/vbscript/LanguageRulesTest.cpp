@@ -73,6 +73,15 @@ const Case lexing[] = {
     {"r = Obj.Mod & Obj.And & Obj.Not & Obj.Is & Obj.Set & Obj.Me", "String:modandnotissetme"},
     {"With Obj: r = .Rem & .End: End With", "String:remend"},
     {"r = 1 Rem a comment", "Integer:1"},
+    {"r = 2 REM a comment\nr = r + 1 rEm another", "Integer:3"},
+    // Names and keywords in any case, non-ASCII letters and bracketed names included.
+    {"MyVar = 3: r = myvar + MYVAR", "Integer:6"},
+    {"\u00c4rger = 2: r = \u00e4RGER + 1", "Integer:3"},
+    {"[My Var] = 4: r = [my var] * [MY VAR]", "Integer:16"},
+    {"iF tRUE tHEN r = 7 eLSE r = 8", "Integer:7"},
+    {"FUNCTION Twice(X): twice = x * 2: END FUNCTION: r = TWICE(5)", "Integer:10"},
+    // "=<" and "=>" are "<=" and ">=".
+    {"r = (1 =< 2) & (3 => 4)", "String:TrueFalse"},
 };
 INSTANTIATE_TEST_SUITE_P(Lexing, LanguageRules, testing::ValuesIn(lexing));
 
