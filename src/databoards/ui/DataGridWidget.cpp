@@ -395,6 +395,7 @@ void DataGridWidget::fitToWidth() {
     if (!board_.IsUser()) {
         // Long row titles (a Misc board's names) take at most a third, so the values show beside them.
         view_->verticalHeader()->setMaximumWidth(std::max(kUserIndexColumnWidth, shown / 3));
+        // The view places its headers anew only on its own events.
         QMetaObject::invokeMethod(view_, "updateGeometries");
     }
     if (!autoFit_) return;
