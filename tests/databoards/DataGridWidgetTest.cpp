@@ -12,11 +12,13 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 #include <memory>
 
@@ -326,6 +328,92 @@ private Q_SLOTS:
         // The widget gone, the board's own handler stays.
         board->SetElem(0, 0, Variant(1.0));
         QCOMPARE(notified, 3);
+    }
+
+    // The shipped constants in a narrow pile: names, short names and values side by side.
+    void aNarrowGridCapsItsColumnsAndShowsCutTextsInTips() {
+        TData board;
+        board.Load(QStringLiteral(KORVAX_SHIPPED_ROOT "/BrdData/Constants.dbd"));
+        QVERIFY(board.nRow() > 0);
+        DataGridWidget w(board);
+        w.resize(270, 300);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTableView* view = w.View();
+        const QAbstractItemView* items = view;
+        const QHeaderView* columns = view->horizontalHeader();
+        const QHeaderView* names = view->verticalHeader();
+        const int shown = view->width() - 2 * view->frameWidth();
+        const int count = board.nCol();
+        QVERIFY(count >= 3);
+        auto fitted = [&](int c) {
+            return std::max(items->sizeHintForColumn(c), columns->sectionSizeHint(c));
+        };
+        QVERIFY2(names->width() <= shown / 3 && names->width() < names->sizeHint().width(),
+                 "the long names are cut");
+        for (int c = 0; c < count; ++c) {
+            QVERIFY(view->columnWidth(c) >= columns->sectionSizeHint(c));
+            QVERIFY(view->columnWidth(c) <= std::max(columns->sectionSizeHint(c), shown / 2));
+        }
+        QCOMPARE(board.Grid().Cell(0, 2), QStringLiteral("Value"));
+        // The value column starts inside the view, the speed of light's value whole beside its name.
+        const QString light = w.Model()->index(0, 1).data().toString();
+        QCOMPARE(light, QStringLiteral("299792458"));
+        QVERIFY(view->columnViewportPosition(1) >= 0);
+        QVERIFY(view->columnViewportPosition(1) + QFontMetrics(view->font()).horizontalAdvance(light) + 8 <=
+                view->viewport()->width());
+
+        // A cut text shows whole in its tip, above the row's hint; a whole one only the hint.
+        int cutColumn = -1;
+        for (int c = 0; c < count && cutColumn < 0; ++c)
+            if (fitted(c) > view->columnWidth(c)) cutColumn = c;
+        QVERIFY2(cutColumn >= 0, "the descriptions are cut");
+        auto tipAt = [&](const QModelIndex& index) {
+            view->scrollTo(index);
+            const QRect cell = view->visualRect(index);
+            QHelpEvent help(QEvent::ToolTip, cell.center(), view->viewport()->mapToGlobal(cell.center()));
+            QApplication::sendEvent(view->viewport(), &help);
+            const QString tip = QToolTip::text();
+            QToolTip::hideText();
+            return tip;
+        };
+        bool cutTipShown = false;
+        for (int r = 0; r < board.nRow() && !cutTipShown; ++r) {
+            const QModelIndex index = w.Model()->index(r, cutColumn);
+            const QString text = index.data().toString();
+            if (QFontMetrics(view->font()).horizontalAdvance(text) + 20 < view->columnWidth(cutColumn))
+                continue;
+            const QString hint = index.data(Qt::ToolTipRole).toString();
+            QCOMPARE(tipAt(index), hint.isEmpty() ? text : text + QLatin1Char('\n') + hint);
+            cutTipShown = true;
+        }
+        QVERIFY(cutTipShown);
+        const QModelIndex shortName = w.Model()->index(0, 0);
+        QCOMPARE(tipAt(shortName), shortName.data(Qt::ToolTipRole).toString());
+        QVERIFY(!tipAt(shortName).contains(shortName.data().toString() + QLatin1Char('\n')));
+        // The cut name of a row shows whole in the row title's tip.
+        const QString firstName = board.Grid().Cell(1, 0).trimmed();
+        QVERIFY(
+            w.Model()->headerData(0, Qt::Vertical, Qt::ToolTipRole).toString().startsWith(firstName + '\n'));
+
+        // Wider, the columns fit their texts again and the names show whole.
+        w.resize(1600, 300);
+        QCoreApplication::processEvents();
+        const int wide = view->width() - 2 * view->frameWidth();
+        for (int c = 0; c < count; ++c)
+            QCOMPARE(view->columnWidth(c),
+                     std::max(columns->sectionSizeHint(c), std::min(fitted(c), wide / 2)));
+        QCOMPARE(view->columnWidth(1), fitted(1));
+        QCOMPARE(names->width(), names->sizeHint().width());
+        // A column the user sized keeps its width; the names still follow the view.
+        view->horizontalHeader()->resizeSection(1, 300);
+        w.resize(270, 300);
+        QCoreApplication::processEvents();
+        QCOMPARE(view->columnWidth(1), 300);
+        QVERIFY(names->width() <= shown / 3);
+        // "Adjust Columns" fits them again.
+        w.AdjustColumns();
+        QVERIFY(view->columnWidth(1) <= std::max(columns->sectionSizeHint(1), shown / 2));
     }
 };
 

@@ -300,6 +300,8 @@ void TWindowGroups::wireCommands() {
         } catch (const EM& e) {
             ui_.showMessage(e.message());
         }
+        // A new file name renames the group; the board browser lists the groups by name.
+        groups_.UpdateVis();
     });
     wire("File/Save All Boards/Groups", [this] {
         try {

@@ -1,11 +1,11 @@
 #include "BoardText.h"
 
+#include "boards/file/BoardDate.h"
 #include "core/messages/Messages.h"
 #include "core/text/TextHelpers.h"
 #include "platform/XmlDepth.h"
 
 #include <QDomDocument>
-#include <QLocale>
 #include <QUuid>
 #include <vector>
 
@@ -42,20 +42,6 @@ bool TypeStated(uint8_t kind) {
 }
 QString TypeText(uint8_t kind) {
     return kind == vkVoid ? QStringLiteral("void") : KindName(TValueKind(kind));
-}
-
-QString DateText(const QDateTime& date) {
-    return QLocale().toString(date.date(), QLocale::ShortFormat);
-}
-
-// A written date in the short format; today when it cannot be read. Two-digit
-// years count from 1970.
-QDateTime ReadDate(const QString& text) {
-    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    QDate date = QLocale().toDate(text.trimmed(), format);
-    if (!date.isValid()) return QDateTime::currentDateTime();
-    if (!format.contains(QLatin1String("yyyy")) && date.year() < 1970) date = date.addYears(100);
-    return QDateTime(date, QTime());
 }
 
 void AppendDegreeSupport(QStringList& out, const TLngSpecs& lng, bool vb) {
@@ -353,8 +339,8 @@ QString ComposeBoardText(const TInnerFB& b, const TBrdInfo& info) {
     if (!info.Author.trimmed().isEmpty()) out << Quoted(QStringLiteral("Author"), Esc(info.Author));
     QString dates;
     if (info.Created.isValid())
-        dates += Quoted(QStringLiteral("Created"), DateText(info.Created)) + QLatin1Char(' ');
-    if (info.Modified.isValid()) dates += Quoted(QStringLiteral("Modified"), DateText(info.Modified));
+        dates += Quoted(QStringLiteral("Created"), BoardDateText(info.Created)) + QLatin1Char(' ');
+    if (info.Modified.isValid()) dates += Quoted(QStringLiteral("Modified"), BoardDateText(info.Modified));
     out << dates + QLatin1String(" >");
     if (!info.MiniHelp.trimmed().isEmpty()) out << Esc(info.MiniHelp);
     out << QStringLiteral("</comment>") << QString() << QStringLiteral("<public>");
@@ -411,10 +397,10 @@ TBoardReadResult ParseBoardText(const QString& boardName, const QString& text, T
     newInfo.Keywords = Attr(comment, QStringLiteral("Keywords")).trimmed();
     newInfo.Author = Attr(comment, QStringLiteral("Author")).trimmed();
     newInfo.Created = HasAttr(comment, QStringLiteral("Created"))
-                          ? ReadDate(Attr(comment, QStringLiteral("Created")))
+                          ? ReadBoardDate(Attr(comment, QStringLiteral("Created")))
                           : QDateTime();
     newInfo.Modified = HasAttr(comment, QStringLiteral("Modified"))
-                           ? ReadDate(Attr(comment, QStringLiteral("Modified")))
+                           ? ReadBoardDate(Attr(comment, QStringLiteral("Modified")))
                            : QDateTime();
     newInfo.Version = Attr(registration, QStringLiteral("version"));
     newInfo.Classid = QUuid(Attr(registration, QStringLiteral("classid")).trimmed());

@@ -137,11 +137,30 @@ QString TGroup::ComposeGroupText() const {
 }
 
 void TGroup::SaveGroup(const QString& fileName) {
-    const QString path =
-        fileName.isEmpty() ? GroupFile : QFileInfo(GroupFilePath(fileName)).absoluteFilePath();
+    if (fileName.isEmpty()) {
+        WriteGroupFile(GroupFile, Content());
+        GroupModified = false;
+        return;
+    }
+    const QString path = QFileInfo(GroupFilePath(fileName)).absoluteFilePath();
+    // A group is named after its file, as when it is loaded.
+    const QString name = QFileInfo(path).completeBaseName();
+    if (!ValidGroupName(name))
+        throw EM(QStringLiteral("\"") + name +
+                 QStringLiteral("\" cannot name a group: the file name must be an identifier of at most ") +
+                 QString::number(MaxNameLength) + QStringLiteral(" characters, other than \"temp\"."));
+    // Every open group's file carries that group's name, so this also keeps
+    // another open group's file from being overwritten.
+    checkFreeName(name);
     WriteGroupFile(path, Content());
+    registerName(name);
     GroupFile = path;
     GroupModified = false;
+    if (OnChanged) OnChanged();
+}
+
+QString TGroup::Description() const {
+    return GroupMiniHelp.isEmpty() ? QString() : GroupMiniHelp.first().trimmed();
 }
 
 IBoard* TGroup::BoardAt(int index) const {
@@ -376,25 +395,32 @@ void TGroup::ApplyEdit(const TGroupEdit& edit) {
 }
 
 void TGroup::takeName(const QString& name, const QString& file) {
-    if (!SameName(name, name_) && manager_.IndexOfGroup(name) >= 0)
-        throw EM(QStringLiteral("Duplicated group names -> ") + name);
+    checkFreeName(name);
     // Saving must never overwrite the file of a group that is not open.
     if (file != GroupFile && QFileInfo::exists(file))
         throw EM(QStringLiteral("Group file \"") + QDir::toNativeSeparators(file) +
                  QStringLiteral("\" already exists."));
-    if (name != name_) {
-        // The boards are re-keyed in place, so they stay open and callable.
-        if (registered_) {
-            manager_.RenameGroup(name_, name);
-        } else {
-            manager_.AddGroup(name);
-            registered_ = true;
-        }
-        for (const auto& board : boards_)
-            board->SetGroupName(name);
-        name_ = name;
-    }
+    registerName(name);
     GroupFile = file;
+}
+
+void TGroup::checkFreeName(const QString& name) const {
+    if (!SameName(name, name_) && manager_.IndexOfGroup(name) >= 0)
+        throw EM(QStringLiteral("Duplicated group names -> ") + name);
+}
+
+void TGroup::registerName(const QString& name) {
+    if (name == name_) return;
+    // The boards are re-keyed in place, so they stay open and callable.
+    if (registered_) {
+        manager_.RenameGroup(name_, name);
+    } else {
+        manager_.AddGroup(name);
+        registered_ = true;
+    }
+    for (const auto& board : boards_)
+        board->SetGroupName(name);
+    name_ = name;
 }
 
 } // namespace kx

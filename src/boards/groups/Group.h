@@ -57,7 +57,9 @@ public:
     // when the file or the name is refused; nothing is registered then.
     bool LoadGroup(const QString& fileName);
     // Writes the group to `fileName` (empty: GroupFile), keeping the old file
-    // as ".~grp". Throws EM; a refused save changes nothing.
+    // as ".~grp". A new file name renames the group after it as Rename does,
+    // its boards following; a file that no group name fits, or that names
+    // another open group, is refused. Throws EM; a refused save changes nothing.
     void SaveGroup(const QString& fileName = {});
     // The group file's text for the present boards and texts.
     QString ComposeGroupText() const;
@@ -100,6 +102,8 @@ public:
     // The board's one-line description (the first line of its mini help).
     QString BoardDescription(int index) const;
 
+    // The group's one-line description (the first line of its mini help).
+    QString Description() const;
     // The name shown in the title; registered with the board manager while the group is open.
     const QString& Name() const { return name_; }
     // Takes a new name (and GroupFile in the same folder); the open boards
@@ -147,6 +151,10 @@ private:
     void insertBoard(int index, std::unique_ptr<IBoard> board);
     void changed();
     void takeName(const QString& name, const QString& file);
+    // Raises "Duplicated group names" when another open group has `name`.
+    void checkFreeName(const QString& name) const;
+    // The group and its boards go by `name` in the board manager.
+    void registerName(const QString& name);
 
     TBrdManager& manager_;
     IBoardMaker& maker_;

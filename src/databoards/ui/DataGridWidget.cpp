@@ -1,5 +1,6 @@
 #include "DataGridWidget.h"
 
+#include "CutTextTips.h"
 #include "DataTableModel.h"
 #include "databoards/Data.h"
 #include "databoards/DataOrder.h"
@@ -17,10 +18,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kx {
 
@@ -46,6 +50,12 @@ DataGridWidget::DataGridWidget(TData& board, QWidget* parent)
     view_->horizontalHeader()->setResizeContentsPrecision(200);
     if (board_.IsUser()) view_->verticalHeader()->setFixedWidth(kUserIndexColumnWidth);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    view_->setItemDelegate(new CutTextTips(view_));
+    view_->installEventFilter(this);
+    // A column the user sized keeps its width.
+    connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (!fitting_) autoFit_ = false;
+    });
     layout->addWidget(view_);
     buildSearchPanel();
 
@@ -367,8 +377,42 @@ void DataGridWidget::SaveAsDialog() {
 void DataGridWidget::AdjustColumns() {
     // Only the columns that hold data: a user board has 256.
     const int columns = std::min(model_->columnCount(), board_.nCol() + 1);
-    for (int c = 0; c < columns; ++c)
-        view_->resizeColumnToContents(c);
+    const QHeaderView* header = view_->horizontalHeader();
+    const QAbstractItemView* view = view_; // where the contents' width is public
+    fitWidths_.clear();
+    for (int c = 0; c < columns; ++c) {
+        const int title = header->isHidden() ? 0 : header->sectionSizeHint(c);
+        fitWidths_.push_back({title, std::max(title, view->sizeHintForColumn(c))});
+    }
+    autoFit_ = true;
+    fitToWidth();
+}
+
+void DataGridWidget::fitToWidth() {
+    // The view's own width, not the viewport's: a scroll bar that comes or
+    // goes with the new widths must not change them again.
+    const int shown = std::max(0, view_->width() - 2 * view_->frameWidth());
+    if (!board_.IsUser()) {
+        // Long row titles (a Misc board's names) take at most a third, so the values show beside them.
+        view_->verticalHeader()->setMaximumWidth(std::max(kUserIndexColumnWidth, shown / 3));
+        // The view places its headers anew only on its own events.
+        QMetaObject::invokeMethod(view_, "updateGeometries");
+    }
+    if (!autoFit_) return;
+    const int limit = shown / 2;
+    const QScopedValueRollback<bool> fitting(fitting_, true);
+    for (int c = 0; c < int(fitWidths_.size()); ++c) {
+        const FitWidths& w = fitWidths_[size_t(c)];
+        view_->setColumnWidth(c, std::max(w.title, std::min(w.text, limit)));
+    }
+}
+
+bool DataGridWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_ && event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->size().width() != resize->oldSize().width()) fitToWidth();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void DataGridWidget::ClearTable() {

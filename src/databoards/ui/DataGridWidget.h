@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -65,6 +66,9 @@ public:
     void SortByCurrentColumn();
     void Save();
     void SaveAsDialog();
+    // Fits the columns to their texts, each at most half the view wide (never
+    // narrower than its title); they fit again as the view's width changes,
+    // until the user sizes a column. Cut texts show whole in their tips.
     void AdjustColumns();
     void ClearTable();
     // Moves to the row the find text leads to (Number columns) or searches up or down (String columns).
@@ -83,7 +87,13 @@ public:
     QMenu* CellMenu();
     QMenu* BoardMenu() const { return boardMenu_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Caps the row titles and (while they are fitted) the columns for the
+    // view's present width.
+    void fitToWidth();
     void buildToolbar();
     void buildSearchPanel();
     void fillSortBox();
@@ -108,6 +118,14 @@ private:
     QWidget* findButtons_ = nullptr;
     UiHooks* ui_ = nullptr;
     bool beginners_ = false;
+    // Per fitted column, the width of its title and of its widest text.
+    struct FitWidths {
+        int title;
+        int text;
+    };
+    std::vector<FitWidths> fitWidths_;
+    bool autoFit_ = false;
+    bool fitting_ = false;
 };
 
 } // namespace kx

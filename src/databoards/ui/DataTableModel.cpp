@@ -1,5 +1,6 @@
 #include "DataTableModel.h"
 
+#include "CutTextTips.h"
 #include "databoards/Data.h"
 
 #include <QColor>
@@ -119,6 +120,11 @@ QVariant DataTableModel::headerData(int section, Qt::Orientation orientation, in
     const bool horizontal = orientation == Qt::Horizontal;
     if (role == Qt::DisplayRole)
         return horizontal ? board_.Grid().Cell(0, section + 1) : board_.Grid().Cell(section + 1, 0);
+    // A Misc row's name is cut in a narrow grid: its tip shows it whole, then the row's hint.
+    if (role == Qt::ToolTipRole && !horizontal && board_.dbType() == dtMisc) {
+        const QString tip = CellTip(board_.Grid().Cell(section + 1, 0).trimmed(), rowHint(section, 0), true);
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
     // The column the rows are sorted by stands out.
     if (role == Qt::FontRole && horizontal && board_.SortedColumn() == section + 1) {
         QFont font;

@@ -1,6 +1,7 @@
 // The board file's writer and reader: round trips, damaged texts, the mends.
 #include "boards/file/BoardText.h"
 
+#include "boards/file/BoardDate.h"
 #include "boards/file/BoardFile.h"
 #include "core/messages/Messages.h"
 
@@ -442,21 +443,65 @@ TEST_F(BoardText, SaveThatCannotWriteThrowsNamingTheFile) {
     }
 }
 
-TEST_F(BoardText, DatesInAnotherFormatFallBackToToday) {
+TEST(BoardDate, ReadsDayMonthYearAndIsoDatesAndNothingElse) {
+    const struct {
+        const char* text;
+        QDate date; // invalid: unreadable
+    } cases[] = {
+        {"05/03/2024", QDate(2024, 3, 5)},
+        {"5/3/2024", QDate(2024, 3, 5)},
+        {" 31.12.2023 ", QDate(2023, 12, 31)},
+        {"01-02-1220", QDate(1220, 2, 1)}, // four digits as written, however old
+        {"05/03/24", QDate(2024, 3, 5)},
+        {"05/03/70", QDate(1970, 3, 5)}, // two digits count from 1970
+        {"05/03/69", QDate(2069, 3, 5)},
+        {"2024-03-05", QDate(2024, 3, 5)},
+        {"2024-03-05T10:20:30", QDate(2024, 3, 5)},
+        {"", QDate()},
+        {"yesterday", QDate()},
+        {"3/5", QDate()},
+        {"31/02/2024", QDate()},
+        {"05/13/2024", QDate()}, // month first is not read
+        {"05/03-2024", QDate()},
+        {"05/03/202", QDate()},
+        {"2024/03/05", QDate(2024, 3, 5)}, // year first is never ambiguous
+        {"Mar 5, 2024", QDate()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QDateTime read = ReadBoardDate(QString::fromLatin1(c.text));
+        EXPECT_EQ(read.isValid(), c.date.isValid());
+        if (c.date.isValid()) {
+            EXPECT_EQ(read.date(), c.date);
+            EXPECT_EQ(read.time(), QTime(0, 0));
+        }
+    }
+    EXPECT_EQ(BoardDateText(QDateTime(QDate(2024, 3, 5), QTime(13, 0))), "05/03/2024");
+    EXPECT_EQ(BoardDateText(QDateTime()), "");
+}
+
+TEST_F(BoardText, DatesAreWrittenAndReadAlikeWhateverTheLocaleAndUnreadableOnesAreZero) {
     TInnerFB b = RichVbBoard();
     TBrdInfo info = MakeInfo(QStringLiteral("Rich"));
     info.Created = QDateTime(QDate(2023, 12, 31), QTime());
     info.Modified = QDateTime(QDate(2024, 1, 2), QTime());
     const QString text = ComposeBoardText(b, info);
-    Parsed same = Parse(QStringLiteral("Rich"), text);
-    EXPECT_EQ(same.info.Created.date(), QDate(2023, 12, 31));
-    EXPECT_EQ(same.info.Modified.date(), QDate(2024, 1, 2));
-    // A four-digit year is read as written, however old (two-digit years count from 1970).
-    info.Created = QDateTime(QDate(1220, 2, 1), QTime());
-    EXPECT_EQ(Parse(QStringLiteral("Rich"), ComposeBoardText(b, info)).info.Created.date(),
-              QDate(1220, 2, 1));
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); // M/d/yy
-    const Parsed other = Parse(QStringLiteral("Rich"), text);
-    ASSERT_TRUE(other.result.Ok);
-    EXPECT_EQ(other.info.Created.date(), QDate::currentDate());
+    EXPECT_TRUE(text.contains(QLatin1String("Created=\"31/12/2023\" Modified=\"02/01/2024\"")));
+    for (const QLocale& locale :
+         {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German),
+          QLocale(QLocale::Japanese), QLocale(QLocale::English, QLocale::UnitedKingdom)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        EXPECT_EQ(ComposeBoardText(b, info), text);
+        const Parsed read = Parse(QStringLiteral("Rich"), text);
+        ASSERT_TRUE(read.result.Ok);
+        EXPECT_EQ(read.info.Created.date(), QDate(2023, 12, 31));
+        EXPECT_EQ(read.info.Modified.date(), QDate(2024, 1, 2));
+    }
+    QString damaged = text;
+    damaged.replace(QLatin1String("31/12/2023"), QLatin1String("someday"));
+    const Parsed read = Parse(QStringLiteral("Rich"), damaged);
+    ASSERT_TRUE(read.result.Ok);
+    EXPECT_FALSE(read.info.Created.isValid()) << "an unreadable date is zero, not today";
+    EXPECT_EQ(read.info.Modified.date(), QDate(2024, 1, 2));
 }

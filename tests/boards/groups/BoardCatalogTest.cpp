@@ -43,6 +43,17 @@ TEST(DescribeBoard, EachKindGivesItsRecordAndItems) {
     EXPECT_TRUE(info.MiniHelp.startsWith("Mathematics"));
 }
 
+TEST(DescribeBoard, AFunctionBoardsDatesAreReadOrZero) {
+    QString text = read(kShipped + "BrdFunc/Trig.wsc");
+    ASSERT_TRUE(text.contains("<comment\n"));
+    text.replace("<comment\n", "<comment Created=\"2019-05-20\" Modified=\"the other day\"\n");
+    QStringList items;
+    TBrdInfo info;
+    ASSERT_TRUE(DescribeBoard(TCatalogKind::Function, text, items, info));
+    EXPECT_EQ(info.Created.date(), QDate(2019, 5, 20));
+    EXPECT_FALSE(info.Modified.isValid()) << "an unreadable date is zero";
+}
+
 TEST(DescribeBoard, TextsThatCannotBeReadLeaveTheRecordAlone) {
     const struct {
         TCatalogKind kind;

@@ -2,6 +2,7 @@
 // over a real script host with the shipped boards.
 #include "GroupTestSupport.h"
 #include "databoards/host/DataBoard.h"
+#include "platform/Paths.h"
 
 using namespace kx;
 using namespace kx::test;
@@ -233,6 +234,92 @@ TEST_F(GroupLoad, AnEditToANameInUseKeepsNameAndFileButTakesTheTexts) {
     EXPECT_EQ(group.Name(), "MATH");
     EXPECT_EQ(manager->GroupNameAt(manager->IndexOfGroup("math")), "MATH");
     EXPECT_GE(manager->Functions().IndexOf("MATH.Trig"), 0);
+}
+
+TEST_F(GroupLoad, SavingUnderAnotherFileNameRenamesTheGroupWithItsBoardsStillCallable) {
+    writeGroup("Math", "[MiniHelp]\nMath\n[Boards]\nTrig.wsc\nConstants.dbd\n");
+    writeGroup("Closed", "[MiniHelp]\nClosed\n[Boards]\nHyper.wsc\n");
+    TGroup group(*manager, maker(), ui);
+    ASSERT_TRUE(group.LoadGroup(path("Groups/Math.grp")));
+    group.GroupModified = true;
+    int changes = 0;
+    group.OnChanged = [&] { ++changes; };
+    group.SaveGroup(path("Elsewhere/Angles"));
+    EXPECT_EQ(changes, 1) << "the title follows";
+    EXPECT_EQ(group.Name(), "Angles");
+    EXPECT_EQ(group.GroupFile, path("Elsewhere/Angles.grp"));
+    EXPECT_FALSE(group.GroupModified);
+    EXPECT_EQ(ReadGroupFile(path("Elsewhere/Angles.grp")).Boards, (QStringList{"Trig.wsc", "Constants.dbd"}));
+    EXPECT_EQ(ReadGroupFile(path("Groups/Math.grp")).Boards, (QStringList{"Trig.wsc", "Constants.dbd"}))
+        << "the old file stays";
+    EXPECT_LT(manager->IndexOfGroup("Math"), 0);
+    EXPECT_GE(manager->Functions().IndexOf("Angles.Trig"), 0);
+    EXPECT_GE(manager->Data().IndexOf("Angles.Constants"), 0);
+    for (int i = 0; i < group.BoardCount(); ++i)
+        EXPECT_EQ(group.BoardAt(i)->GroupName(), "Angles");
+    Variant v;
+    ASSERT_TRUE(manager->EvalExpr("Trig.Asin(1)*2", v)) << manager->LastError().toStdString();
+    EXPECT_NEAR(v.toDouble(), M_PI, 1e-12);
+    // A closed group's file, chosen in the save dialog, is replaced; its old text stays as the backup.
+    group.SaveGroup(path("Groups/Closed.grp"));
+    EXPECT_EQ(group.Name(), "Closed");
+    EXPECT_EQ(ReadGroupFile(path("Groups/Closed.grp")).Boards, (QStringList{"Trig.wsc", "Constants.dbd"}));
+    EXPECT_EQ(ReadGroupFile(backupPath(path("Groups/Closed.grp"))).Boards, QStringList{"Hyper.wsc"});
+    // Only the case of the name changes: still the group's own name.
+    group.SaveGroup(path("Groups/CLOSED.grp"));
+    EXPECT_EQ(group.Name(), "CLOSED");
+    EXPECT_GE(manager->Functions().IndexOf("CLOSED.Trig"), 0);
+    EXPECT_TRUE(ui.texts("message").isEmpty()) << ui.texts("message").join("\n").toStdString();
+    ASSERT_TRUE(group.CloseBoardAt(0));
+    EXPECT_FALSE(manager->EvalQuiet("Trig.Asin(1)", v)) << "the board left the script under its new key";
+}
+
+TEST_F(GroupLoad, ARefusedSaveAsKeepsNameFileAndTheOtherGroupsFiles) {
+    writeGroup("Math", "[MiniHelp]\nMath\n[Boards]\nTrig.wsc\n");
+    writeGroup("Stat", "[MiniHelp]\nStat\n[Boards]\nHyper.wsc\n");
+    TGroup other(*manager, maker(), ui);
+    ASSERT_TRUE(other.LoadGroup(path("Groups/Stat.grp")));
+    TGroup group(*manager, maker(), ui);
+    ASSERT_TRUE(group.LoadGroup(path("Groups/Math.grp")));
+    QFile blocker(path("Blocked"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const struct {
+        const char* what;
+        QString file;
+        QString message;
+    } refused[] = {
+        {"another open group's file", path("Groups/Stat.grp"), "Duplicated group names -> Stat"},
+        {"another open group's name", path("Elsewhere/stat.grp"), "Duplicated group names -> stat"},
+        {"temp", path("Groups/Temp.grp"), "\"Temp\" cannot name a group"},
+        {"too long", path("Groups/ThirteenChars.grp"), "\"ThirteenChars\" cannot name a group"},
+        {"no identifier", path("Groups/my group.grp"), "\"my group\" cannot name a group"},
+        {"two extensions", path("Groups/Math.old.grp"), "\"Math.old\" cannot name a group"},
+        {"unwritable", path("Blocked/Fresh.grp"), "Cannot save the group file"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        group.GroupModified = true;
+        int changes = 0;
+        group.OnChanged = [&] { ++changes; };
+        try {
+            group.SaveGroup(c.file);
+            ADD_FAILURE() << "saved";
+        } catch (const EM& e) {
+            EXPECT_TRUE(e.message().startsWith(c.message)) << e.message().toStdString();
+        }
+        EXPECT_EQ(changes, 0);
+        EXPECT_EQ(group.Name(), "Math");
+        EXPECT_EQ(group.GroupFile, path("Groups/Math.grp"));
+        EXPECT_TRUE(group.GroupModified);
+        EXPECT_GE(manager->Functions().IndexOf("Math.Trig"), 0);
+        EXPECT_GE(manager->Functions().IndexOf("Stat.Hyper"), 0);
+    }
+    EXPECT_EQ(ReadGroupFile(path("Groups/Stat.grp")).Boards, QStringList{"Hyper.wsc"});
+    EXPECT_FALSE(QFileInfo::exists(backupPath(path("Groups/Stat.grp"))));
+    for (const char* made : {"Elsewhere", "Groups/Temp.grp", "Groups/ThirteenChars.grp",
+                             "Groups/my group.grp", "Groups/Math.old.grp"})
+        EXPECT_FALSE(QFileInfo::exists(path(made))) << made;
 }
 
 class GroupBoards : public GroupFixture {

@@ -10,10 +10,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QStatusTipEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
@@ -151,6 +153,32 @@ TEST_F(PilesOnScreen, TheTitleMenuSavesAndItsEditRenamesTheGroupWithItsBoardsOpe
     EXPECT_EQ(group.BoardAt(0)->GroupName(), "Fresh");
     emit g3->entered(g3);
     EXPECT_EQ(groups->ActiveGroupIndex(), 2);
+}
+
+// Catches the status texts sent up from the widgets below.
+class StatusTips : public QObject {
+public:
+    QStringList shown;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::StatusTip) shown << static_cast<QStatusTipEvent*>(event)->tip();
+        return false;
+    }
+};
+
+TEST_F(PilesOnScreen, SavingUnderANewNameRetitlesTheGroupWhoseTitleHintsItsFirstLine) {
+    TfmGroup* g2 = frameOf(1);
+    TGroup& group = *groups->GroupAt(1);
+    group.GroupMiniHelp = {"Second group", "with more lines"};
+    group.SaveGroup(path("Groups/Renamed.grp"));
+    EXPECT_EQ(g2->title()->text(), " Renamed");
+    EXPECT_EQ(groups->IndexOfGrp("Renamed"), 1);
+    EXPECT_EQ(group.BoardAt(0)->GroupName(), "Renamed");
+    EXPECT_EQ(g2->title()->toolTip(), "Second group\nwith more lines");
+    StatusTips tips;
+    g2->installEventFilter(&tips);
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(g2->title(), &enter);
+    EXPECT_EQ(tips.shown, QStringList{"Second group"});
 }
 
 TEST_F(PilesOnScreen, ClickingAGroupMakesItTheActiveOne) {

@@ -181,8 +181,9 @@ void TfmGroup::returnPage(IBoard& board) {
 void TfmGroup::syncFromGroup() {
     pnlTitle_->setText(QLatin1Char(' ') + group_.Name());
     setObjectName(group_.Name());
-    const QStringList help = group_.GroupMiniHelp;
-    pnlTitle_->setToolTip(help.join(QLatin1Char('\n')));
+    // The whole mini help as the tip, its first line in the status bar.
+    pnlTitle_->setToolTip(group_.GroupMiniHelp.join(QLatin1Char('\n')));
+    pnlTitle_->setStatusTip(group_.Description());
     // The active group's title in the active-caption colours.
     QPalette p = pnlTitle_->parentWidget()->palette();
     const QPalette::ColorGroup colours = group_.Active ? QPalette::Active : QPalette::Inactive;
