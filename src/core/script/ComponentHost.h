@@ -75,18 +75,18 @@ public:
     // memory) when the bound is reached.
     std::unique_ptr<EngineReservation> ReserveEngine(ScriptLanguage language);
 
-    // Marks a component file as being loaded or started while it lives, so
+    // Marks a component file as being started while it lives, so
     // that a component reaching itself through its objects is refused
     // (ScriptError 432) instead of recursing without end.
-    class LoadingMark {
+    class StartingMark {
     public:
-        LoadingMark(ComponentHost& host, const QString& absolutePath);
-        ~LoadingMark();
-        LoadingMark(const LoadingMark&) = delete;
-        LoadingMark& operator=(const LoadingMark&) = delete;
+        StartingMark(ComponentHost& host, const QString& absolutePath);
+        ~StartingMark();
+        StartingMark(const StartingMark&) = delete;
+        StartingMark& operator=(const StartingMark&) = delete;
 
     private:
-        QStringList& loading_;
+        QStringList& starting_;
         QString file_;
     };
 
@@ -108,7 +108,7 @@ private:
     ScriptSite::EngineFactory factory_;
     QString registryFile_;
     std::map<QString, std::unique_ptr<PluginLibrary>> plugins_; // absolute path → library
-    QStringList loading_;                                       // components being loaded, to stop cycles
+    QStringList starting_;                                      // components being started, to stop cycles
     struct CachedDefinition {
         QByteArray bytes;
         std::shared_ptr<const ComponentDefinition> definition;

@@ -65,7 +65,7 @@ void ScriptComponent::Start() {
 }
 
 void ScriptComponent::startEngine(ComponentHost& host) {
-    const ComponentHost::LoadingMark mark(host, path_);
+    const ComponentHost::StartingMark mark(host, path_);
     reservation_ = host.ReserveEngine(def_->language);
     try {
         engine_ = host.Factory() ? host.Factory()(def_->language) : nullptr;
@@ -312,9 +312,9 @@ std::optional<ScriptErrorInfo> ComponentHost::checkSyntax(const ComponentDefinit
     return checker ? checker->checkSyntax(definition.script()) : std::nullopt;
 }
 
+// Loading makes nothing else: a component reaching itself through its
+// objects is stopped when it starts.
 Ref<IDispatchObject> ComponentHost::LoadComponent(const QString& path) {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    const LoadingMark mark(*this, absolute);
     return ScriptComponent::Load(path, *this);
 }
 
@@ -348,16 +348,16 @@ Ref<IDispatchObject> ComponentHost::CreateByClassId(const QString& classId) {
     return fromEntry(id, {});
 }
 
-ComponentHost::LoadingMark::LoadingMark(ComponentHost& host, const QString& absolutePath)
-    : loading_(host.loading_)
+ComponentHost::StartingMark::StartingMark(ComponentHost& host, const QString& absolutePath)
+    : starting_(host.starting_)
     , file_(absolutePath) {
-    if (loading_.contains(file_))
+    if (starting_.contains(file_))
         ThrowComponentError(file_, QStringLiteral("it uses itself through its objects"));
-    loading_.append(file_);
+    starting_.append(file_);
 }
 
-ComponentHost::LoadingMark::~LoadingMark() {
-    loading_.removeAll(file_);
+ComponentHost::StartingMark::~StartingMark() {
+    starting_.removeAll(file_);
 }
 
 ComponentHost::EngineReservation::EngineReservation(std::shared_ptr<Counts> counts, bool jscript)
